@@ -1,0 +1,24 @@
+# Native build: unit tests, the headless field runner and the benchmarks.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+file(GLOB UNIT_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/unit/*_test.cpp)
+add_executable(plx_unit_tests ${UNIT_TESTS})
+target_link_libraries(plx_unit_tests PRIVATE plxcore GTest::gtest GTest::gtest_main)
+gtest_discover_tests(plx_unit_tests DISCOVERY_TIMEOUT 60)
+
+add_executable(plxsim tools/plxsim.cpp tools/fieldtext.cpp)
+target_include_directories(plxsim PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools)
+target_link_libraries(plxsim PRIVATE plxcore)
+
+file(GLOB PLXSIM_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/tools/*_test.sh)
+foreach(t ${PLXSIM_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME tools.${name} COMMAND bash ${t} $<TARGET_FILE:plxsim>)
+endforeach()
+
+find_package(benchmark QUIET)
+if(benchmark_FOUND)
+  add_executable(plx_bench tools/bench.cpp)
+  target_link_libraries(plx_bench PRIVATE plxcore benchmark::benchmark)
+endif()

@@ -1,0 +1,129 @@
+#include "screen/frmScreen.h"
+
+#include <algorithm>
+#include <new>
+
+#include "sim/collide.h"
+#include "sim/edit.h"
+#include "sim/field.h"
+#include "sim/motion.h"
+
+namespace plx {
+
+FrmScreen::FrmScreen(Surface& surface, ScreenHost& host, SettingsStore& settings,
+                     std::function<uint64_t()> clock)
+    : surface_(surface), host_(host), settings_(settings), clock_(std::move(clock)) {}
+
+void FrmScreen::start() {
+    host_.setVisible(true);
+    halfWidth = surface_.scaleWidth() / 2;
+    halfHeight = surface_.scaleHeight() / 2;
+    surface_.scale(-halfWidth, -halfHeight, halfWidth, halfHeight);
+    ballSpeed = settings_.getBallSpeed();
+    // A negative size would give negative radii (and NaN masses): it counts as size 0.
+    ballSize = std::max<int16_t>(settings_.getBallSize(), 0);
+    // A negative count gives an empty field.
+    const int n = std::max<int16_t>(settings_.getBallCount(), 0);
+    balls.assign(static_cast<size_t>(n) + 1, Ball{});
+    surface_.setBackColor(settings_.getBackColor());
+    for (int i = 1; i <= n; ++i) {
+        random_.reseed(clock_());
+        const bool randomSize = settings_.getRandomSize() != 0;
+        placeBall(balls[i], random_, randomSize, halfWidth, halfHeight, ballSize, ballSpeed);
+    }
+}
+
+void FrmScreen::frameTick() {
+    if (!host_.visible()) {
+        host_.endProgram();
+        return;
+    }
+    moveBalls(balls, halfWidth, halfHeight);
+    resolveCollisions(balls);
+    drawBalls();
+}
+
+void FrmScreen::drawBalls() {
+    const int last = lastIndex(balls);
+    for (int i = 1; i <= last; ++i) {
+        Ball& b = balls[i];
+        surface_.circle(b.drawnX, b.drawnY, b.radius, surface_.backColor());
+        surface_.circle(b.x, b.y, b.radius, b.color);
+        b.drawnX = b.x;
+        b.drawnY = b.y;
+    }
+}
+
+void FrmScreen::dottedPen() {
+    surface_.setDrawStyle(kDrawDot);
+    surface_.setDrawWidth(1);
+}
+
+void FrmScreen::ringPen() {
+    surface_.setDrawStyle(kDrawInsideSolid);
+    surface_.setDrawWidth(4);
+}
+
+void FrmScreen::rectangle(float px, float py, int32_t color) {
+    surface_.line(anchorX, anchorY, px, anchorY, color);
+    surface_.line(anchorX, anchorY, anchorX, py, color);
+    surface_.line(px, py, px, anchorY, color);
+    surface_.line(px, py, anchorX, py, color);
+}
+
+void FrmScreen::mouseDown(int button, int, float x, float y) {
+    anchorX = x;
+    anchorY = y;
+    if (button == kRightButton) host_.setTimer2Enabled(true);
+}
+
+void FrmScreen::mouseMove(int button, int, float x, float y) {
+    dottedPen();
+    if (button == kLeftButton) {
+        rectangle(lastX, lastY, surface_.backColor());
+        rectangle(x, y, 255);
+    }
+    if (button == kRightButton) {
+        surface_.line(anchorX, anchorY, lastX, lastY, surface_.backColor());
+        surface_.line(anchorX, anchorY, x, y, 0);
+    }
+    ringPen();
+    lastX = x;
+    lastY = y;
+}
+
+void FrmScreen::mouseUp(int button, int, float x, float y) {
+    // Each step stands on its own: a step that fails is skipped and the next one runs.
+    auto step = [](auto&& f) {
+        try {
+            f();
+        } catch (...) {
+        }
+    };
+    if (button == kLeftButton) {
+        step([&] { rectangle(lastX, lastY, surface_.backColor()); });
+        step([&] { removeBallsInside(balls, anchorX, anchorY, x, y, [&] { surface_.cls(); }); });
+    }
+    if (button == kRightButton) {
+        step([&] { surface_.circle(anchorX, anchorY, pulseRadius, surface_.backColor()); });
+        step([&] { host_.setTimer2Enabled(false); });
+        step([&] { surface_.line(anchorX, anchorY, lastX, lastY, surface_.backColor()); });
+        step([&] { surface_.circle(anchorX, anchorY, ballSize, surface_.backColor()); });
+        step([&] { launchBall(balls, anchorX, anchorY, x, y, pulseRadius); });
+    }
+}
+
+void FrmScreen::pulseTick() {
+    surface_.circle(anchorX, anchorY, pulseRadius, surface_.backColor());
+    if (pulseStep == 0) pulseStep = 1;
+    pulseRadius = static_cast<float>(pulseRadius + pulseStep * 10.0);
+    if (pulseRadius > 1000 || pulseRadius < 10) pulseStep = -pulseStep;
+    surface_.circle(anchorX, anchorY, pulseRadius, 255);
+    dottedPen();
+    surface_.line(anchorX, anchorY, lastX, lastY, 0);
+    ringPen();
+}
+
+void FrmScreen::dblClick() { host_.endProgram(); }
+
+}  // namespace plx

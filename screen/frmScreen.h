@@ -1,0 +1,63 @@
+#pragma once
+// The screen window's logic: the field, the frame tick and the two mouse gestures. The
+// window itself (showing, timers, ending the program) is behind ScreenHost.
+#include <cstdint>
+#include <functional>
+
+#include "settings/mdlProperty.h"
+#include "screen/surface.h"
+#include "sim/ball.h"
+#include "sim/random.h"
+
+namespace plx {
+
+class ScreenHost {
+public:
+    virtual ~ScreenHost() = default;
+    virtual void setVisible(bool visible) = 0;  // true loads the window if needed and shows it
+    virtual bool visible() const = 0;
+    virtual void setTimer2Enabled(bool enabled) = 0;
+    virtual void endProgram() = 0;  // ends at once; does not return in the real program
+};
+
+// Mouse button values: a press or release names one button, a move the sum of those held.
+constexpr int kLeftButton = 1;
+constexpr int kRightButton = 2;
+
+class FrmScreen {
+public:
+    FrmScreen(Surface& surface, ScreenHost& host, SettingsStore& settings,
+              std::function<uint64_t()> clock);
+
+    // Shows the window, lays the centred frame, reads the settings and places a new field.
+    void start();
+    // One frame, every 10 ms: ends the program if the window is hidden, else moves,
+    // collides and redraws the balls.
+    void frameTick();
+    void drawBalls();
+
+    void mouseDown(int button, int shift, float x, float y);
+    void mouseMove(int button, int shift, float x, float y);
+    void mouseUp(int button, int shift, float x, float y);
+    void pulseTick();  // every 50 ms while the right button is held
+    void dblClick();
+
+    // The field and screen state; public so that the shell and tests can look at them.
+    BallList balls;
+    float halfWidth = 0, halfHeight = 0, ballSize = 0, pulseRadius = 0, ballSpeed = 0;
+    float lastX = 0, lastY = 0, anchorX = 0, anchorY = 0;
+    int32_t pulseStep = 0;
+
+private:
+    void rectangle(float px, float py, int32_t color);  // the rubber band to corner (px, py)
+    void dottedPen();
+    void ringPen();
+
+    Surface& surface_;
+    ScreenHost& host_;
+    SettingsStore& settings_;
+    std::function<uint64_t()> clock_;
+    RandomSource random_;
+};
+
+}  // namespace plx

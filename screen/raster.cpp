@@ -1,0 +1,188 @@
+#include "screen/raster.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace plx {
+namespace {
+// Pixel coordinates are kept within this range so that integer arithmetic cannot overflow;
+// anything this far off the surface is invisible anyway.
+constexpr int64_t kFar = int64_t(1) << 28;
+
+int64_t roundClamp(double v) {
+    if (!(v > -double(kFar))) return -kFar;  // also NaN
+    if (v > double(kFar)) return kFar;
+    return static_cast<int64_t>(std::floor(v + 0.5));
+}
+
+// Largest x >= 0 with x*x <= n, for n >= 0.
+int64_t isqrt(int64_t n) {
+    int64_t x = static_cast<int64_t>(std::sqrt(static_cast<double>(n)));
+    while (x * x > n) --x;
+    while ((x + 1) * (x + 1) <= n) ++x;
+    return x;
+}
+
+// floor(a / b) for b > 0.
+int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
+}  // namespace
+
+void PixelRect::unite(const PixelRect& o) {
+    if (o.empty()) return;
+    if (empty()) {
+        *this = o;
+        return;
+    }
+    left = std::min(left, o.left);
+    top = std::min(top, o.top);
+    right = std::max(right, o.right);
+    bottom = std::max(bottom, o.bottom);
+}
+
+RasterSurface::RasterSurface(int width, int height, double unitPerPixel, int32_t backColor)
+    : width_(std::max(width, 0)), height_(std::max(height, 0)),
+      pixels_(static_cast<size_t>(width_) * height_, toPixel(backColor)),
+      unitX_(unitPerPixel), unitY_(unitPerPixel), backColor_(backColor) {
+    dirty_ = {0, 0, width_, height_};
+    clean_ = true;
+}
+
+uint32_t RasterSurface::toPixel(int32_t color) {
+    const uint32_t c = static_cast<uint32_t>(color);
+    return ((c & 0xFFu) << 16) | (c & 0xFF00u) | ((c >> 16) & 0xFFu);
+}
+
+void RasterSurface::resize(int width, int height) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (width == width_ && height == height_) return;
+    std::vector<uint32_t> next(static_cast<size_t>(width) * height, toPixel(backColor_));
+    const int w = std::min(width, width_), h = std::min(height, height_);
+    for (int y = 0; y < h; ++y)
+        std::copy_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_, w,
+                    next.begin() + static_cast<ptrdiff_t>(y) * width);
+    pixels_.swap(next);
+    width_ = width;
+    height_ = height;
+    dirty_ = {0, 0, width_, height_};
+}
+
+PixelRect RasterSurface::takeDirty() {
+    PixelRect r = dirty_;
+    dirty_ = {};
+    return r;
+}
+
+float RasterSurface::worldX(double px) const { return static_cast<float>(left_ + px * unitX_); }
+float RasterSurface::worldY(double py) const { return static_cast<float>(top_ + py * unitY_); }
+
+float RasterSurface::scaleWidth() const { return static_cast<float>(width_ * unitX_); }
+float RasterSurface::scaleHeight() const { return static_cast<float>(height_ * unitY_); }
+
+void RasterSurface::scale(float x1, float y1, float x2, float y2) {
+    left_ = x1;
+    top_ = y1;
+    // A degenerate frame would divide by zero; keep the old unit then.
+    if (width_ > 0 && x2 != x1) unitX_ = (static_cast<double>(x2) - x1) / width_;
+    if (height_ > 0 && y2 != y1) unitY_ = (static_cast<double>(y2) - y1) / height_;
+}
+
+int64_t RasterSurface::toPx(float x) const { return roundClamp((x - left_) / unitX_); }
+int64_t RasterSurface::toPy(float y) const { return roundClamp((y - top_) / unitY_); }
+
+void RasterSurface::fill(uint32_t value) {
+    // Clearing a surface that is already clean (several removals in one release) is free.
+    if (clean_ && !pixels_.empty() && pixels_[0] == value) return;
+    std::fill(pixels_.begin(), pixels_.end(), value);
+    dirty_ = {0, 0, width_, height_};
+    clean_ = true;
+}
+
+void RasterSurface::setBackColor(int32_t color) {
+    backColor_ = color;
+    clean_ = false;
+    fill(toPixel(color));
+}
+
+void RasterSurface::cls() { fill(toPixel(backColor_)); }
+
+void RasterSurface::span(int64_t y, int64_t x0, int64_t x1, uint32_t value) {
+    if (y < 0 || y >= height_) return;
+    x0 = std::max<int64_t>(x0, 0);
+    x1 = std::min<int64_t>(x1, width_ - 1);
+    if (x0 > x1) return;
+    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+    std::fill(row + x0, row + x1 + 1, value);
+    dirty_.unite({int(x0), int(y), int(x1 + 1), int(y + 1)});
+    clean_ = false;
+}
+
+void RasterSurface::block(int64_t x, int64_t y, int size, uint32_t value) {
+    const int64_t x0 = x - size / 2, y0 = y - size / 2;
+    for (int64_t yy = y0; yy < y0 + size; ++yy) span(yy, x0, x0 + size - 1, value);
+}
+
+void RasterSurface::circle(float x, float y, float radius, int32_t color) {
+    if (!(radius >= 0)) return;  // negative or NaN: nothing to draw
+    const uint32_t value = toPixel(color);
+    const int64_t cx = toPx(x), cy = toPy(y);
+    const int64_t r = roundClamp(radius / unitX_);
+    const int w = drawWidth_;
+    // Inside solid keeps the pen within the radius; other styles centre it on the radius.
+    const int64_t outer = drawStyle_ == kDrawInsideSolid ? r : r + w / 2;
+    const int64_t inner = outer - w;  // pixels at distance <= inner (plus half) stay untouched
+    if (cx + outer < 0 || cx - outer >= width_ || cy + outer < 0 || cy - outer >= height_) return;
+    // d^2 <= R^2 + R is the disc of radius R + 1/2 on the pixel grid.
+    const int64_t outer2 = outer * outer + outer;
+    const int64_t inner2 = inner >= 0 ? inner * inner + inner : -1;
+    const int64_t dy0 = std::max<int64_t>(-outer, -cy), dy1 = std::min<int64_t>(outer, height_ - 1 - cy);
+    for (int64_t dy = dy0; dy <= dy1; ++dy) {
+        const int64_t d = dy * dy;
+        const int64_t xo = isqrt(outer2 - d);
+        if (inner2 < d) {
+            span(cy + dy, cx - xo, cx + xo, value);
+        } else {
+            const int64_t xi = isqrt(inner2 - d);
+            span(cy + dy, cx - xo, cx - xi - 1, value);
+            span(cy + dy, cx + xi + 1, cx + xo, value);
+        }
+    }
+}
+
+void RasterSurface::line(float x1, float y1, float x2, float y2, int32_t color) {
+    const uint32_t value = toPixel(color);
+    const int64_t px0 = toPx(x1), py0 = toPy(y1), px1 = toPx(x2), py1 = toPy(y2);
+    const int64_t dx = px1 - px0, dy = py1 - py0;
+    const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+    const bool dotted = drawStyle_ == kDrawDot;
+    const int w = dotted ? 1 : drawWidth_;
+    // Point k of n lies at p0 + round(k * d / n); only the k whose point can touch the
+    // surface are walked, so a long line far off the surface costs nothing.
+    int64_t k0 = 0, k1 = n;
+    if (n > 0) {
+        auto clip = [&](int64_t p0, int64_t d, int64_t limit) {
+            const double lo = -w - 1.0, hi = double(limit) + w + 1.0;
+            if (d == 0) {
+                if (p0 < lo || p0 > hi) k1 = -1;
+                return;
+            }
+            double a = (lo - p0) * double(n) / double(d), b = (hi - p0) * double(n) / double(d);
+            if (a > b) std::swap(a, b);
+            k0 = std::max<int64_t>(k0, static_cast<int64_t>(std::floor(a)) - 1);
+            k1 = std::min<int64_t>(k1, static_cast<int64_t>(std::ceil(b)) + 1);
+        };
+        clip(px0, dx, width_);
+        clip(py0, dy, height_);
+    }
+    for (int64_t k = k0; k <= k1; ++k) {
+        if (dotted && (k % 6) >= 3) continue;  // 3 on, 3 off, from the first end point
+        const int64_t x = n ? px0 + floorDiv(2 * k * dx + n, 2 * n) : px0;
+        const int64_t y = n ? py0 + floorDiv(2 * k * dy + n, 2 * n) : py0;
+        if (w == 1)
+            span(y, x, x, value);
+        else
+            block(x, y, w, value);
+    }
+}
+
+}  // namespace plx

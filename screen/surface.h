@@ -1,0 +1,28 @@
+#pragma once
+// The drawing surface of the screen window, in world coordinates.
+#include <cstdint>
+
+namespace plx {
+
+// Pen styles used by the screen.
+constexpr int kDrawSolid = 0;
+constexpr int kDrawDot = 2;
+constexpr int kDrawInsideSolid = 6;
+
+class Surface {
+public:
+    virtual ~Surface() = default;
+    virtual float scaleWidth() const = 0;   // surface size in the current unit
+    virtual float scaleHeight() const = 0;
+    // Lays the frame: (x1, y1) is the top-left corner, (x2, y2) the bottom-right one.
+    virtual void scale(float x1, float y1, float x2, float y2) = 0;
+    virtual int32_t backColor() const = 0;
+    virtual void setBackColor(int32_t color) = 0;  // repaints the whole surface
+    virtual void cls() = 0;                        // whole surface to the background colour
+    virtual void circle(float x, float y, float radius, int32_t color) = 0;
+    virtual void line(float x1, float y1, float x2, float y2, int32_t color) = 0;
+    virtual void setDrawStyle(int style) = 0;
+    virtual void setDrawWidth(int width) = 0;
+};
+
+}  // namespace plx

@@ -1,0 +1,28 @@
+#include "sim/motion.h"
+
+namespace plx {
+namespace {
+// One axis of one ball: the candidate is accepted unless it leaves the band outwards.
+inline void stepAxis(float& pos, float& vel, float candidate, float radius, float half) {
+    const float low = static_cast<float>(static_cast<double>(radius) - half);
+    const float high = static_cast<float>(static_cast<double>(half) - radius);
+    if ((candidate < low && vel < 0) || (candidate > high && vel > 0))
+        vel = -vel;
+    else
+        pos = candidate;
+}
+}  // namespace
+
+void moveBalls(BallList& balls, float halfWidth, float halfHeight) {
+    const int last = lastIndex(balls);
+    for (int i = 0; i <= last; ++i) {
+        Ball& b = balls[i];
+        // Both candidates are formed before either axis is tested.
+        const float cx = static_cast<float>(static_cast<double>(b.x) + b.vx);
+        const float cy = static_cast<float>(static_cast<double>(b.y) + b.vy);
+        stepAxis(b.x, b.vx, cx, b.radius, halfWidth);
+        stepAxis(b.y, b.vy, cy, b.radius, halfHeight);
+    }
+}
+
+}  // namespace plx
