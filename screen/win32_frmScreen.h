@@ -1,0 +1,60 @@
+#pragma once
+// The screen window on Win32: a borderless, task-bar-less popup whose client area shows the
+// raster surface. It turns window messages into calls on FrmScreen.
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/mdlProsmotr.h"
+#include "screen/frmScreen.h"
+#include "screen/raster.h"
+
+namespace plx {
+
+class ScreenWindow : public ScreenHost, public PreviewWindow {
+public:
+    ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram);
+    ~ScreenWindow() override;
+
+    void show();      // loads if needed and shows, not modal
+    void maximize();  // covers the whole screen, topmost
+    HWND hwnd() const { return hwnd_; }
+    FrmScreen& form() { return *form_; }
+    RasterSurface& surface() { return *surface_; }
+    double twipsPerPixel() const { return twipsPerPixel_; }
+
+    // ScreenHost
+    void setVisible(bool visible) override;
+    bool visible() const override;
+    void setTimer2Enabled(bool enabled) override;
+    void endProgram() override { endProgram_(); }
+
+    // PreviewWindow
+    void start() override;
+    void setHeight(int twips) override;
+    void setWidth(int twips) override;
+    void setParent(int32_t hostHandle) override;
+
+private:
+    void load();
+    void flush();  // copies what changed on the surface to the window
+    void resizeBitmap(int width, int height);
+    LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
+    static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+
+    HINSTANCE instance_;
+    SettingsStore& settings_;
+    std::function<void()> endProgram_;
+    double twipsPerPixel_ = 15.0;
+    HWND hwnd_ = nullptr;
+    HDC memDC_ = nullptr;
+    HBITMAP bitmap_ = nullptr, oldBitmap_ = nullptr;
+    uint32_t* bits_ = nullptr;
+    int bitmapWidth_ = 0, bitmapHeight_ = 0;
+    bool timer2_ = false;
+    std::unique_ptr<RasterSurface> surface_;
+    std::unique_ptr<FrmScreen> form_;
+};
+
+}  // namespace plx

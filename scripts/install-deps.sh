@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# Installs the Debian packages needed to build PLX natively and for Windows,
+# and to run its tests under Wine in Xvfb. Does nothing (and prints nothing)
+# when every package is already installed.
+set -euo pipefail
+
+packages=(
+  cmake g++ make
+  libgtest-dev libgmock-dev libbenchmark-dev
+  g++-mingw-w64-x86-64-posix
+  wine wine64
+  xvfb xauth xdotool imagemagick x11-utils
+  python3
+)
+
+# Prints the subset of the given packages that is not fully installed.
+missing_of() {
+  local -A ok=()
+  local name status
+  # One dpkg-query call for all; unknown names are simply absent from its output.
+  while read -r name status; do
+    if [[ $status == ii* ]]; then ok[${name%%:*}]=1; fi
+  done < <(dpkg-query -W -f='${Package} ${db:Status-Abbrev}\n' "$@" 2>/dev/null || true)
+  for name in "$@"; do
+    [[ -n ${ok[$name]:-} ]] || echo "$name"
+  done
+}
+
+mapfile -t missing < <(missing_of "${packages[@]}")
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+if [[ $(id -u) -ne 0 ]]; then
+  echo "install-deps: root is needed to install: ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "install-deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt-get update -q
+apt-get install -y -q "${missing[@]}"
+
+# Verify, so a partial install fails here rather than in a later build step.
+mapfile -t still < <(missing_of "${missing[@]}")
+if ((${#still[@]} > 0)); then
+  echo "install-deps: still not installed: ${still[*]}" >&2
+  exit 1
+fi

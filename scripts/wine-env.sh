@@ -1,0 +1,481 @@
+# shellcheck shell=bash disable=SC2030,SC2031
+# Wine + Xvfb helpers for PLX's end-to-end tests. Source this file from bash:
+#
+#   source scripts/wine-env.sh
+#   plx_session_start                 # own Xvfb, own WINEPREFIX, EXIT trap
+#   plx_wine_bg "$PLX_SESSION_DIR/app.log" plx.scr /s
+#   plx_wait_window_name '^PLX$' 10
+#   plx_screenshot "$PLX_SESSION_DIR/shot.png"
+#   plx_pixels count "$PLX_SESSION_DIR/shot.png" 0000ff
+#
+# Functions (details above each):
+#   plx_wine_template DIR            build (once) a ready prefix at DIR
+#   plx_session_start / plx_session_stop
+#   plx_wine ARGS... / plx_wine_bg LOG ARGS... / plx_strip_cr
+#   plx_screenshot FILE / plx_pixel X Y / plx_pixels SUBCOMMAND...
+#   plx_wait_window_name [--all] NAME TIMEOUT / plx_wait_window_gone NAME TIMEOUT
+#   plx_window_geometry WID / plx_wait_pid_exit PID TIMEOUT / plx_session_pids
+#
+# Every function is safe under `set -euo pipefail` in the caller. Background
+# processes never keep the caller's stdout/stderr open (ctest waits for EOF on
+# them), so a test may pipe its output.
+#
+# Settings (environment, all optional):
+#   PLX_WINE_TEMPLATE  where the cached template prefix lives
+#   PLX_WINE           wine loader (default /usr/lib/wine/wine64, else wine)
+#   PLX_WINESERVER     wineserver binary (default /usr/lib/wine/wineserver64)
+#   PLX_SCREEN         Xvfb screen, default 1024x768x24
+
+PLX_ENV_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+PLX_SCREEN=${PLX_SCREEN:-1024x768x24}
+
+# Debian's /usr/bin/wine prints a "wine32 is missing" hint and /usr/bin/wineserver
+# adds -p0 to every call; the binaries behind them do neither.
+if [[ -z ${PLX_WINE:-} ]]; then
+  if [[ -x /usr/lib/wine/wine64 ]]; then PLX_WINE=/usr/lib/wine/wine64
+  else PLX_WINE=$(command -v wine64 || command -v wine || echo wine); fi
+fi
+if [[ -z ${PLX_WINESERVER:-} ]]; then
+  if [[ -x /usr/lib/wine/wineserver64 ]]; then PLX_WINESERVER=/usr/lib/wine/wineserver64
+  else PLX_WINESERVER=$(command -v wineserver || echo wineserver); fi
+fi
+if [[ -z ${PLX_PYTHON:-} ]]; then
+  if [[ -x /usr/bin/python3 ]]; then PLX_PYTHON=/usr/bin/python3
+  else PLX_PYTHON=python3; fi
+fi
+
+# Bump when the way the template is made changes, so old caches are rebuilt.
+_PLX_TEMPLATE_FORMAT=1
+
+_plx_log() { echo "plx: $*" >&2; }
+
+# Current time in microseconds.
+_plx_now_us() {
+  local t=${EPOCHREALTIME//[!0-9]/}
+  echo "$((10#$t))"
+}
+
+# Seconds ("3", "0.5", "2.25") to microseconds.
+_plx_secs_to_us() {
+  local s=$1 int frac
+  if [[ ! $s =~ ^[0-9]*(\.[0-9]*)?$ || $s == . || -z $s ]]; then
+    _plx_log "bad timeout: '$s'"
+    return 1
+  fi
+  int=${s%%.*}
+  frac=
+  [[ $s == *.* ]] && frac=${s#*.}
+  frac=${frac:0:6}
+  while ((${#frac} < 6)); do frac+=0; done
+  echo "$((10#${int:-0} * 1000000 + 10#$frac))"
+}
+
+# The time TIMEOUT seconds from now, in microseconds.
+_plx_deadline() {
+  local us
+  us=$(_plx_secs_to_us "$1") || return 1
+  echo "$(($(_plx_now_us) + us))"
+}
+
+# True while PID names a process that has not exited (a zombie has exited).
+_plx_pid_alive() {
+  local pid=$1 state
+  kill -0 "$pid" 2>/dev/null || return 1
+  state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$pid/status" 2>/dev/null) || return 1
+  [[ -n $state && $state != Z && $state != X ]]
+}
+
+# The wine version string the template was made with, plus the format number.
+_plx_template_stamp() {
+  local v
+  v=$("$PLX_WINE" --version 2>/dev/null | tr -d '\r') || v=unknown
+  echo "format=$_PLX_TEMPLATE_FORMAT wine=$v"
+}
+
+# Starts an Xvfb on a free display; its files go into DIR.
+# Sets _PLX_XVFB_PID and _PLX_XVFB_DISPLAY (":N"). Does not wait for it:
+# call _plx_xvfb_ready afterwards.
+_plx_xvfb_spawn() {
+  local dir=$1
+  : >"$dir/xvfb.display"
+  # -displayfd: Xvfb takes the first free display number itself (atomically,
+  # through its socket and lock file) and writes it to fd 3 once it accepts
+  # connections. -noreset: no server reset when the last client leaves.
+  Xvfb -displayfd 3 -screen 0 "$PLX_SCREEN" -nolisten tcp -noreset \
+    3>"$dir/xvfb.display" </dev/null >"$dir/xvfb.log" 2>&1 9>&- &
+  _PLX_XVFB_PID=$!
+  _PLX_XVFB_DISPLAY=
+}
+
+# Waits up to 10 s for the Xvfb started by _plx_xvfb_spawn to accept clients.
+_plx_xvfb_ready() {
+  local dir=$1 deadline n
+  deadline=$(($(_plx_now_us) + 10000000))
+  while :; do
+    n=$(<"$dir/xvfb.display")
+    if [[ $n =~ ^[0-9]+$ ]]; then
+      _PLX_XVFB_DISPLAY=:$n
+      return 0
+    fi
+    if ! _plx_pid_alive "$_PLX_XVFB_PID"; then
+      _plx_log "Xvfb exited at start: $(tail -n 3 "$dir/xvfb.log" 2>/dev/null | tr '\n' ' ')"
+      return 1
+    fi
+    if (($(_plx_now_us) > deadline)); then
+      _plx_log "Xvfb did not become ready within 10 s"
+      return 1
+    fi
+    sleep 0.02
+  done
+}
+
+# Stops an Xvfb by pid (only if that pid still is an Xvfb).
+_plx_xvfb_kill() {
+  local pid=$1 i
+  [[ -n $pid ]] || return 0
+  if _plx_pid_alive "$pid" && grep -qa Xvfb "/proc/$pid/cmdline" 2>/dev/null; then
+    kill -TERM "$pid" 2>/dev/null || true
+    for ((i = 0; i < 100; i++)); do
+      _plx_pid_alive "$pid" || break
+      sleep 0.02
+    done
+    _plx_pid_alive "$pid" && kill -KILL "$pid" 2>/dev/null
+  fi
+  wait "$pid" 2>/dev/null || true
+}
+
+# Shuts down the wineserver of PREFIX (and with it every Wine process of that
+# prefix) and removes the server's socket directory. Other prefixes are untouched.
+_plx_wineserver_stop() {
+  local prefix=$1 base dev ino
+  [[ -d $prefix ]] || return 0
+  WINEPREFIX=$prefix timeout 15 "$PLX_WINESERVER" -k >/dev/null 2>&1 </dev/null 9>&- || true
+  WINEPREFIX=$prefix timeout 15 "$PLX_WINESERVER" -w >/dev/null 2>&1 </dev/null 9>&- || true
+  # Wine keeps its socket in <tmp>/<base>/server-<dev>-<inode of prefix>, where
+  # Debian's build records <base> in $prefix/wineserver. Drop the stale one.
+  if [[ -r $prefix/wineserver ]]; then
+    base=$(<"$prefix/wineserver")
+    read -r dev ino < <(stat -c '%D %i' "$prefix")
+    ino=$(printf '%x' "$ino")
+    [[ $base =~ ^[A-Za-z0-9._-]+$ ]] && rm -rf "/tmp/$base/server-$dev-$ino"
+  fi
+  return 0
+}
+
+# plx_wine_template DIR
+# Makes a ready WINEPREFIX at DIR unless DIR/.ready says it exists for this
+# Wine. Safe to call from parallel tests: one builds, the others wait.
+plx_wine_template() {
+  local dir=${1:?usage: plx_wine_template DIR} stamp
+  dir=$(realpath -m "$dir")
+  stamp=$(_plx_template_stamp)
+  if [[ -f $dir/.ready && $(<"$dir/.ready") == "$stamp" ]]; then
+    return 0
+  fi
+  mkdir -p "$(dirname "$dir")" || return 1
+  (
+    set -euo pipefail
+    exec 9>>"$dir.lock"
+    flock -x 9
+    if [[ -f $dir/.ready && $(<"$dir/.ready") == "$stamp" ]]; then
+      exit 0
+    fi
+    build=$dir.build.$BASHPID
+    xdir=$build.x
+    rm -rf "$build" "$xdir"
+    mkdir -p "$xdir"
+    _PLX_XVFB_PID=
+    # shellcheck disable=SC2317  # runs from the trap
+    cleanup() {
+      _plx_wineserver_stop "$build"
+      _plx_xvfb_kill "$_PLX_XVFB_PID"
+      rm -rf "$build" "$xdir"
+    }
+    trap cleanup EXIT
+    t0=$(_plx_now_us)
+    # A wineserver that runs without a display spoils later GUI runs, so the
+    # prefix is made with one.
+    _plx_xvfb_spawn "$xdir"
+    _plx_xvfb_ready "$xdir"
+    export DISPLAY=$_PLX_XVFB_DISPLAY WINEPREFIX=$build WINEDEBUG=-all
+    export WINEDLLOVERRIDES="mscoree,mshtml="
+    log=$xdir/wineboot.log
+    if ! timeout 180 "$PLX_WINE" wineboot.exe -i </dev/null >"$log" 2>&1 9>&-; then
+      _plx_log "wineboot -i failed: $(tr -d '\r' <"$log" | tail -n 5 | tr '\n' ' ')"
+      exit 1
+    fi
+    # Wine's virtual desktop: without a window manager, closing a window
+    # otherwise blocks for 2 s and keys do not reach windows.
+    timeout 60 "$PLX_WINE" reg add 'HKCU\Software\Wine\Explorer' /v Desktop /d Default /f \
+      </dev/null >>"$log" 2>&1 9>&-
+    timeout 60 "$PLX_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d 1024x768 /f \
+      </dev/null >>"$log" 2>&1 9>&-
+    # The server writes the registry files when it shuts down.
+    _plx_wineserver_stop "$build"
+    if ! grep -q '^"Default"="1024x768"' "$build/user.reg"; then
+      _plx_log "virtual desktop setting did not reach $build/user.reg"
+      exit 1
+    fi
+    _plx_xvfb_kill "$_PLX_XVFB_PID"
+    _PLX_XVFB_PID=
+    echo "$stamp" >"$build/.ready"
+    rm -rf "$dir"
+    mv "$build" "$dir"
+    rm -rf "$xdir"
+    t1=$(_plx_now_us)
+    _plx_log "built Wine template $dir in $(((t1 - t0) / 1000)) ms"
+  )
+}
+
+_plx_default_template() {
+  echo "${XDG_CACHE_HOME:-${HOME:-/tmp}/.cache}/plx/wine-template"
+}
+
+# Removes one session's processes and files. Used by plx_session_stop and by the
+# watchdog that cleans up when the shell that started the session is killed.
+_plx_session_cleanup() {
+  local dir=$1 xvfb_pid=$2
+  [[ -n $dir && -d $dir ]] || return 0
+  _plx_wineserver_stop "$dir/prefix"
+  _plx_xvfb_kill "$xvfb_pid"
+  rm -rf "$dir"
+}
+
+# plx_session_start
+# One isolated Wine session for this test: private temp dir PLX_SESSION_DIR,
+# own Xvfb (DISPLAY), own copy of the template (WINEPREFIX), a persistent
+# wineserver, and one warm-up run. Installs plx_session_stop as EXIT trap
+# (keeping an EXIT trap the caller set before). Call it from the main shell of
+# the test, not from a subshell or $(...).
+plx_session_start() {
+  if [[ -n ${PLX_SESSION_DIR:-} && -d ${PLX_SESSION_DIR:-} ]]; then
+    _plx_log "a session is already running in $PLX_SESSION_DIR"
+    return 1
+  fi
+  local tpl t0 t1 prev owner
+  t0=$(_plx_now_us)
+  tpl=$(realpath -m "${PLX_WINE_TEMPLATE:-$(_plx_default_template)}")
+  plx_wine_template "$tpl" || return 1
+
+  PLX_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/plx-session.XXXXXX") || return 1
+  PLX_WINEPREFIX=$PLX_SESSION_DIR/prefix
+  PLX_XVFB_PID=
+  _PLX_WATCHDOG_PID=
+  _PLX_SAVED_ENV=$(declare -p DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES 2>/dev/null || true)
+
+  prev=$(trap -p EXIT)
+  if [[ $prev != *plx_session_stop* ]]; then
+    if [[ -n $prev ]]; then
+      eval "set -- $prev"   # trap -- 'COMMAND' EXIT
+      # shellcheck disable=SC2064  # the old command is meant to be fixed now
+      trap "plx_session_stop; $3" EXIT
+    else
+      trap plx_session_stop EXIT
+    fi
+  fi
+  # Without these, SIGINT/SIGTERM would skip the EXIT trap.
+  [[ -n $(trap -p INT) ]] || trap 'exit 130' INT
+  [[ -n $(trap -p TERM) ]] || trap 'exit 143' TERM
+
+  # Xvfb starts while the prefix is copied.
+  _plx_xvfb_spawn "$PLX_SESSION_DIR"
+  PLX_XVFB_PID=$_PLX_XVFB_PID
+  if ! { flock -s 9 && cp -a "$tpl" "$PLX_WINEPREFIX"; } 9>>"$tpl.lock"; then
+    _plx_log "could not copy the template $tpl"
+    plx_session_stop
+    return 1
+  fi
+  if ! _plx_xvfb_ready "$PLX_SESSION_DIR"; then
+    plx_session_stop
+    return 1
+  fi
+  PLX_DISPLAY=$_PLX_XVFB_DISPLAY
+
+  export DISPLAY=$PLX_DISPLAY WINEPREFIX=$PLX_WINEPREFIX WINEDEBUG=-all
+  # winedbg disabled: a crash exits at once with a non-zero status.
+  export WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
+  export PLX_SESSION_DIR PLX_WINEPREFIX PLX_DISPLAY PLX_XVFB_PID
+
+  # If this shell dies without running its EXIT trap (SIGKILL, ctest timeout),
+  # the watchdog removes the session.
+  owner=$BASHPID
+  (
+    trap - EXIT INT TERM
+    while kill -0 "$owner" 2>/dev/null; do sleep 1; done
+    _plx_session_cleanup "$PLX_SESSION_DIR" "$PLX_XVFB_PID"
+  ) </dev/null >/dev/null 2>&1 9>&- &
+  _PLX_WATCHDOG_PID=$!
+
+  if ! "$PLX_WINESERVER" -p </dev/null >>"$PLX_SESSION_DIR/wineserver.log" 2>&1 9>&-; then
+    _plx_log "wineserver -p failed"
+    plx_session_stop
+    return 1
+  fi
+  # Warm-up: starts explorer (the virtual desktop), services and devices now,
+  # with their output going to a file. Started later from a test whose output
+  # is a pipe, they would keep that pipe open.
+  if ! timeout 60 "$PLX_WINE" cmd.exe /c exit </dev/null >"$PLX_SESSION_DIR/warmup.log" 2>&1 9>&-; then
+    _plx_log "warm-up run failed: $(tr -d '\r' <"$PLX_SESSION_DIR/warmup.log" | tail -n 3 | tr '\n' ' ')"
+    plx_session_stop
+    return 1
+  fi
+  if ! plx_wait_window_name --all 'Wine desktop$' 10 >/dev/null; then
+    _plx_log "Wine's virtual desktop window did not appear"
+    plx_session_stop
+    return 1
+  fi
+  t1=$(_plx_now_us)
+  # shellcheck disable=SC2034  # for the caller
+  PLX_SESSION_START_MS=$(((t1 - t0) / 1000))
+  return 0
+}
+
+# plx_session_stop
+# Ends this session's wineserver (and all its Wine processes) and Xvfb, removes
+# its temp dir, restores DISPLAY/WINEPREFIX/... Safe to call twice.
+plx_session_stop() {
+  local dir=${PLX_SESSION_DIR:-}
+  [[ -n $dir ]] || return 0
+  if [[ -n ${_PLX_WATCHDOG_PID:-} ]]; then
+    kill "$_PLX_WATCHDOG_PID" 2>/dev/null || true
+    wait "$_PLX_WATCHDOG_PID" 2>/dev/null || true
+  fi
+  _plx_session_cleanup "$dir" "${PLX_XVFB_PID:-}"
+  unset PLX_SESSION_DIR PLX_WINEPREFIX PLX_DISPLAY PLX_XVFB_PID _PLX_WATCHDOG_PID
+  unset DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+  if [[ -n ${_PLX_SAVED_ENV:-} ]]; then
+    eval "${_PLX_SAVED_ENV//declare -/declare -g}"
+  fi
+  unset _PLX_SAVED_ENV
+  return 0
+}
+
+# plx_session_pids
+# Prints the pids of live processes that run in this session's WINEPREFIX.
+plx_session_pids() {
+  local p pid needle
+  [[ -n ${PLX_WINEPREFIX:-} ]] || return 0
+  needle="WINEPREFIX=$PLX_WINEPREFIX"
+  for p in /proc/[0-9]*; do
+    pid=${p#/proc/}
+    [[ $pid == "$BASHPID" ]] && continue
+    if grep -qzxF -- "$needle" "$p/environ" 2>/dev/null; then
+      _plx_pid_alive "$pid" && echo "$pid"
+    fi
+  done
+  return 0
+}
+
+# plx_strip_cr: filter that removes the CR of Wine's CR LF line ends.
+plx_strip_cr() { tr -d '\r'; }
+
+# plx_wine ARGS...
+# Runs wine in the foreground, stdout without CRs; returns wine's status.
+plx_wine() {
+  local rc
+  "$PLX_WINE" "$@" | tr -d '\r'
+  rc=${PIPESTATUS[0]}
+  return "$rc"
+}
+
+# plx_wine_bg LOGFILE ARGS...
+# Starts wine in the background (stdin /dev/null, stdout+stderr to LOGFILE) and
+# sets PLX_PID. Later: plx_wait_pid_exit "$PLX_PID" T, then `wait "$PLX_PID"` for
+# its exit status.
+plx_wine_bg() {
+  local log=${1:?usage: plx_wine_bg LOGFILE ARGS...}
+  shift
+  "$PLX_WINE" "$@" </dev/null >"$log" 2>&1 9>&- &
+  # shellcheck disable=SC2034  # for the caller
+  PLX_PID=$!
+}
+
+# plx_screenshot FILE
+# Saves the whole X root window, pixel-exact (PNG when FILE ends in .png).
+plx_screenshot() {
+  local file=${1:?usage: plx_screenshot FILE}
+  import -silent -window root "$file" </dev/null
+}
+
+# plx_pixel X Y
+# Prints the colour at root coordinates (X, Y) as lower-case RRGGBB.
+plx_pixel() {
+  local x=${1:-} y=${2:-} hex
+  if [[ ! $x =~ ^[0-9]+$ || ! $y =~ ^[0-9]+$ ]]; then
+    _plx_log "usage: plx_pixel X Y"
+    return 2
+  fi
+  hex=$(import -silent -window root -crop "1x1+$x+$y" +repage -depth 8 rgb:- </dev/null |
+    od -An -v -tx1 | tr -d ' \n')
+  if [[ ! $hex =~ ^[0-9a-f]{6}$ ]]; then
+    _plx_log "could not read the pixel at $x,$y"
+    return 1
+  fi
+  echo "$hex"
+}
+
+# plx_pixels SUBCOMMAND ARGS...
+# Runs tests/e2e/pixels.py (count, colors, at, diff, bbox, size) on screenshots.
+plx_pixels() {
+  "$PLX_PYTHON" "$PLX_ENV_DIR/../tests/e2e/pixels.py" "$@"
+}
+
+# plx_wait_window_name [--all] NAME TIMEOUT
+# Waits until a window whose title matches the regex NAME is mapped (any window,
+# mapped or not, with --all) and prints its X window id (the first one).
+# Returns 1 after TIMEOUT seconds (fractions allowed) without one.
+plx_wait_window_name() {
+  local vis=--onlyvisible
+  if [[ ${1:-} == --all ]]; then vis=; shift; fi
+  local name=${1:?usage: plx_wait_window_name [--all] NAME TIMEOUT} timeout=${2:-10}
+  local deadline ids
+  deadline=$(_plx_deadline "$timeout") || return 2
+  while :; do
+    ids=$(xdotool search $vis --name "$name" 2>/dev/null) || ids=
+    if [[ -n $ids ]]; then
+      echo "${ids%%$'\n'*}"
+      return 0
+    fi
+    (($(_plx_now_us) < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# plx_wait_window_gone NAME TIMEOUT
+# Waits until no mapped window's title matches the regex NAME.
+plx_wait_window_gone() {
+  local name=${1:?usage: plx_wait_window_gone NAME TIMEOUT} timeout=${2:-10}
+  local deadline
+  deadline=$(_plx_deadline "$timeout") || return 2
+  while :; do
+    [[ -z $(xdotool search --onlyvisible --name "$name" 2>/dev/null) ]] && return 0
+    (($(_plx_now_us) < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
+# plx_window_geometry WID
+# Prints "X Y WIDTH HEIGHT" of an X window in root coordinates.
+plx_window_geometry() {
+  local wid=${1:?usage: plx_window_geometry WID} out X='' Y='' WIDTH='' HEIGHT=''
+  out=$(xdotool getwindowgeometry --shell "$wid" 2>/dev/null) || return 1
+  eval "$(grep -E '^(X|Y|WIDTH|HEIGHT)=[0-9-]+$' <<<"$out")"
+  [[ -n $X && -n $Y && -n $WIDTH && -n $HEIGHT ]] || return 1
+  echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# plx_wait_pid_exit PID TIMEOUT
+# Returns 0 once PID has ended (exited or zombie) within TIMEOUT seconds, else 1.
+plx_wait_pid_exit() {
+  local pid=${1:?usage: plx_wait_pid_exit PID TIMEOUT} timeout=${2:-10} deadline
+  if [[ ! $pid =~ ^[0-9]+$ ]]; then
+    _plx_log "plx_wait_pid_exit: bad pid '$pid'"
+    return 2
+  fi
+  deadline=$(_plx_deadline "$timeout") || return 2
+  while :; do
+    _plx_pid_alive "$pid" || return 0
+    (($(_plx_now_us) < deadline)) || return 1
+    sleep 0.02
+  done
+}
