@@ -24,10 +24,11 @@
 #   PLX_WINE_TEMPLATE  where the cached template prefix lives
 #   PLX_WINE           wine loader (default /usr/lib/wine/wine64, else wine)
 #   PLX_WINESERVER     wineserver binary (default /usr/lib/wine/wineserver64)
-#   PLX_SCREEN         Xvfb screen, default 1024x768x24
+#   PLX_DESKTOP_KEEPALIVE=0  do not keep the virtual desktop alive (see below)
 
 PLX_ENV_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-PLX_SCREEN=${PLX_SCREEN:-1024x768x24}
+# Matches the virtual desktop size set in the template.
+_PLX_SCREEN=1024x768x24
 
 # Debian's /usr/bin/wine prints a "wine32 is missing" hint and /usr/bin/wineserver
 # adds -p0 to every call; the binaries behind them do neither.
@@ -101,7 +102,7 @@ _plx_xvfb_spawn() {
   # -displayfd: Xvfb takes the first free display number itself (atomically,
   # through its socket and lock file) and writes it to fd 3 once it accepts
   # connections. -noreset: no server reset when the last client leaves.
-  Xvfb -displayfd 3 -screen 0 "$PLX_SCREEN" -nolisten tcp -noreset \
+  Xvfb -displayfd 3 -screen 0 "$_PLX_SCREEN" -nolisten tcp -noreset \
     3>"$dir/xvfb.display" </dev/null >"$dir/xvfb.log" 2>&1 9>&- &
   _PLX_XVFB_PID=$!
   _PLX_XVFB_DISPLAY=
@@ -260,6 +261,7 @@ plx_session_start() {
   PLX_SESSION_DIR=$(mktemp -d "${TMPDIR:-/tmp}/plx-session.XXXXXX") || return 1
   PLX_WINEPREFIX=$PLX_SESSION_DIR/prefix
   PLX_XVFB_PID=
+  PLX_KEEPALIVE_PID=
   _PLX_WATCHDOG_PID=
   _PLX_SAVED_ENV=$(declare -p DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES 2>/dev/null || true)
 
@@ -311,9 +313,21 @@ plx_session_start() {
     plx_session_stop
     return 1
   fi
-  # Warm-up: starts explorer (the virtual desktop), services and devices now,
-  # with their output going to a file. Started later from a test whose output
-  # is a pipe, they would keep that pipe open.
+  # Wine closes the virtual desktop (explorer.exe exits, the screen goes black)
+  # 1 s after its last client process ends, and the next program then starts
+  # a new one that inherits that program's stdout/stderr. A client that never
+  # exits keeps one desktop for the whole session: cmd waiting on a FIFO that it
+  # holds open itself, so no data and no EOF ever arrive.
+  if [[ ${PLX_DESKTOP_KEEPALIVE:-1} != 0 ]]; then
+    mkfifo "$PLX_SESSION_DIR/keepalive.fifo"
+    "$PLX_WINE" cmd.exe /c pause <>"$PLX_SESSION_DIR/keepalive.fifo" \
+      >"$PLX_SESSION_DIR/keepalive.log" 2>&1 9>&- &
+    PLX_KEEPALIVE_PID=$!
+    disown "$PLX_KEEPALIVE_PID" 2>/dev/null || true
+  fi
+  # Warm-up: services, devices and explorer (the virtual desktop) are running,
+  # with their output going to files, once this returns. Started later from a
+  # test whose output is a pipe, they would keep that pipe open.
   if ! timeout 60 "$PLX_WINE" cmd.exe /c exit </dev/null >"$PLX_SESSION_DIR/warmup.log" 2>&1 9>&-; then
     _plx_log "warm-up run failed: $(tr -d '\r' <"$PLX_SESSION_DIR/warmup.log" | tail -n 3 | tr '\n' ' ')"
     plx_session_stop
@@ -341,7 +355,7 @@ plx_session_stop() {
     wait "$_PLX_WATCHDOG_PID" 2>/dev/null || true
   fi
   _plx_session_cleanup "$dir" "${PLX_XVFB_PID:-}"
-  unset PLX_SESSION_DIR PLX_WINEPREFIX PLX_DISPLAY PLX_XVFB_PID _PLX_WATCHDOG_PID
+  unset PLX_SESSION_DIR PLX_WINEPREFIX PLX_DISPLAY PLX_XVFB_PID PLX_KEEPALIVE_PID _PLX_WATCHDOG_PID
   unset DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
   if [[ -n ${_PLX_SAVED_ENV:-} ]]; then
     eval "${_PLX_SAVED_ENV//declare -/declare -g}"
@@ -353,15 +367,21 @@ plx_session_stop() {
 # plx_session_pids
 # Prints the pids of live processes that run in this session's WINEPREFIX.
 plx_session_pids() {
-  local p pid needle
+  local p pid needle e
+  local -a env
   [[ -n ${PLX_WINEPREFIX:-} ]] || return 0
   needle="WINEPREFIX=$PLX_WINEPREFIX"
+  # Builtins only: a forked helper would find itself.
   for p in /proc/[0-9]*; do
     pid=${p#/proc/}
     [[ $pid == "$BASHPID" ]] && continue
-    if grep -qzxF -- "$needle" "$p/environ" 2>/dev/null; then
-      _plx_pid_alive "$pid" && echo "$pid"
-    fi
+    mapfile -d '' -t env 2>/dev/null <"$p/environ" || continue
+    for e in "${env[@]}"; do
+      if [[ $e == "$needle" ]]; then
+        if _plx_pid_alive "$pid"; then echo "$pid"; fi
+        break
+      fi
+    done
   done
   return 0
 }

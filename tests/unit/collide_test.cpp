@@ -152,7 +152,7 @@ TEST(ResolveCollisions, ConservesMomentumAndEnergyOverRandomPairs) {
         const float rj = static_cast<float>(1 + 499 * u(gen));
         const float mi = static_cast<float>(std::pow(static_cast<double>(ri), 1.0 / 3.0));
         const float mj = static_cast<float>(std::pow(static_cast<double>(rj), 1.0 / 3.0));
-        const double angle = 2 * M_PI * u(gen);
+        const double angle = 2 * 3.141592653589793 * u(gen);
         const double dist = (0.02 + 0.97 * u(gen)) * (static_cast<double>(ri) + rj);
         const float xi = static_cast<float>(4000 * u(gen) - 2000);
         const float yi = static_cast<float>(4000 * u(gen) - 2000);

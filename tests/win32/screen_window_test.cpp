@@ -1,0 +1,127 @@
+// The screen window under Wine: what reaches the window, mouse positions, the ways it ends.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screen/win32_frmScreen.h"
+#include "settings/memory_registry.h"
+
+using namespace plx;
+
+namespace {
+void pump(int ms) {
+    const DWORD end = GetTickCount() + ms;
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+        }
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+    }
+}
+
+class ScreenWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        reg.values[std::string(settingsRoot) + "COLOR_FON"] = "65280";  // green
+        window.show();
+        window.maximize();
+        window.start();
+    }
+    // What the window shows, read back from its device context.
+    std::vector<uint32_t> windowPixels(int& w, int& h) {
+        RECT r;
+        GetClientRect(window.hwnd(), &r);
+        w = r.right;
+        h = r.bottom;
+        BITMAPINFO bi = {};
+        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
+        bi.bmiHeader.biWidth = w;
+        bi.bmiHeader.biHeight = -h;
+        bi.bmiHeader.biPlanes = 1;
+        bi.bmiHeader.biBitCount = 32;
+        void* bits = nullptr;
+        HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        HDC mem = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(mem, bmp);
+        HDC dc = GetDC(window.hwnd());
+        BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
+        ReleaseDC(window.hwnd(), dc);
+        GdiFlush();
+        std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
+        SelectObject(mem, old);
+        DeleteDC(mem);
+        DeleteObject(bmp);
+        for (auto& p : px) p &= 0xFFFFFF;
+        return px;
+    }
+
+    MemoryRegistry reg;
+    SettingsStore store{reg};
+    int ends = 0;
+    ScreenWindow window{GetModuleHandleW(nullptr), store, [this] { ++ends; }};
+};
+}  // namespace
+
+TEST_F(ScreenWindowTest, CoversTheScreenAndShowsExactlyTheSurface) {
+    pump(300);  // some frame ticks, each copying what it changed
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    int w = 0, h = 0;
+    const std::vector<uint32_t> shown = windowPixels(w, h);
+    ASSERT_EQ(w, sw);
+    ASSERT_EQ(h, sh);
+    ASSERT_EQ(window.surface().width(), w);
+    ASSERT_EQ(window.surface().height(), h);
+    EXPECT_FLOAT_EQ(window.form().halfWidth, static_cast<float>(sw * window.twipsPerPixel() / 2));
+    size_t differ = 0, rings = 0;
+    for (int i = 0; i < w * h; ++i) {
+        differ += shown[i] != window.surface().pixels()[i];
+        rings += shown[i] == 0;  // black ring pixels
+    }
+    EXPECT_EQ(differ, 0u);
+    EXPECT_GT(rings, 100u);
+    EXPECT_EQ(ends, 0);
+}
+
+TEST_F(ScreenWindowTest, MousePositionsArriveInTheCentredFrameAndARightDragLaunches) {
+    FrmScreen& f = window.form();
+    const float tpp = static_cast<float>(window.twipsPerPixel());
+    const int before = lastIndex(f.balls);
+    SendMessageW(window.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 50));
+    EXPECT_FLOAT_EQ(f.anchorX, -f.halfWidth + 100 * tpp);
+    EXPECT_FLOAT_EQ(f.anchorY, -f.halfHeight + 50 * tpp);
+    pump(400);  // the pulse runs while the button is held
+    EXPECT_GE(f.pulseRadius, 30.0f);
+    SendMessageW(window.hwnd(), WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(300, 50));
+    EXPECT_FLOAT_EQ(f.lastX, -f.halfWidth + 300 * tpp);
+    const float radius = f.pulseRadius;
+    SendMessageW(window.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(300, 50));
+    ASSERT_EQ(lastIndex(f.balls), before + 1);
+    const Ball& b = f.balls.back();
+    EXPECT_FLOAT_EQ(b.vx, -200 * tpp / 20);
+    EXPECT_FLOAT_EQ(b.vy, 0);
+    EXPECT_EQ(b.radius, radius);
+    EXPECT_EQ(b.color, 255);
+    pump(200);
+    EXPECT_EQ(f.pulseRadius, radius);  // the pulse stopped with the release
+}
+
+TEST_F(ScreenWindowTest, ALeftDoubleClickEndsAndARightOneIsAPress) {
+    SendMessageW(window.hwnd(), WM_RBUTTONDBLCLK, MK_RBUTTON, MAKELPARAM(10, 20));
+    EXPECT_EQ(ends, 0);
+    EXPECT_FLOAT_EQ(window.form().anchorX, -window.form().halfWidth + 10 * static_cast<float>(window.twipsPerPixel()));
+    SendMessageW(window.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(10, 20));
+    SendMessageW(window.hwnd(), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(10, 20));
+    EXPECT_EQ(ends, 1);
+}
+
+TEST_F(ScreenWindowTest, AHiddenWindowEndsTheProgramAtTheNextTick) {
+    pump(100);
+    EXPECT_EQ(ends, 0);
+    ShowWindow(window.hwnd(), SW_HIDE);
+    pump(100);
+    EXPECT_GE(ends, 1);
+}
