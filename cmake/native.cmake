@@ -22,3 +22,12 @@ if(benchmark_FOUND)
   add_executable(plx_bench tools/bench.cpp)
   target_link_libraries(plx_bench PRIVATE plxcore benchmark::benchmark)
 endif()
+
+# End-to-end tests: drive the real PLX.scr under Wine and Xvfb, each in its own session.
+set(PLX_WIN_BUILD ${CMAKE_CURRENT_SOURCE_DIR}/build/win64 CACHE PATH "Where the Windows build is")
+file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.sh)
+foreach(t ${E2E_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME e2e.${name} COMMAND bash ${t} ${PLX_WIN_BUILD})
+  set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300)
+endforeach()

@@ -367,21 +367,16 @@ plx_session_stop() {
 # plx_session_pids
 # Prints the pids of live processes that run in this session's WINEPREFIX.
 plx_session_pids() {
-  local p pid needle e
-  local -a env
+  local files f pid
   [[ -n ${PLX_WINEPREFIX:-} ]] || return 0
-  needle="WINEPREFIX=$PLX_WINEPREFIX"
-  # Builtins only: a forked helper would find itself.
-  for p in /proc/[0-9]*; do
-    pid=${p#/proc/}
+  # grep matches its own environ too, but it has exited by the time the
+  # liveness check below runs.
+  files=$(grep -lzxF -- "WINEPREFIX=$PLX_WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null) || true
+  for f in $files; do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
     [[ $pid == "$BASHPID" ]] && continue
-    mapfile -d '' -t env 2>/dev/null <"$p/environ" || continue
-    for e in "${env[@]}"; do
-      if [[ $e == "$needle" ]]; then
-        if _plx_pid_alive "$pid"; then echo "$pid"; fi
-        break
-      fi
-    done
+    if _plx_pid_alive "$pid"; then echo "$pid"; fi
   done
   return 0
 }

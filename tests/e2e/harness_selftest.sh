@@ -7,7 +7,7 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source=../../scripts/wine-env.sh
+# shellcheck source-path=SCRIPTDIR/../.. source=scripts/wine-env.sh
 source "$here/../../scripts/wine-env.sh"
 
 t_begin=$(_plx_now_us)
@@ -38,6 +38,7 @@ finish() {
   exit 1
 }
 
+# shellcheck disable=SC2317  # called through check
 not_alive() { ! _plx_pid_alive "$1"; }
 
 outer_display=${DISPLAY:-}
@@ -104,6 +105,7 @@ EOF
 ) </dev/null >"$work/cc.log" 2>&1 &
 cc_pid=$!
 
+# shellcheck disable=SC2119  # takes no arguments
 if ! plx_session_start; then
   not_ok "plx_session_start"
   wait "$cc_pid"
@@ -124,12 +126,14 @@ check_eq "Xvfb screen is 1024x768" "1024x768" \
 # No session helper may hold this script's stdout/stderr (under ctest that is a
 # pipe, and ctest waits until every writer is gone).
 held=
-for target in "$(readlink /proc/$$/fd/1)" "$(readlink /proc/$$/fd/2)"; do
-  [[ $target == /dev/null ]] && continue
-  for pid in $(plx_session_pids); do
-    for fd in /proc/"$pid"/fd/*; do
-      [[ $(readlink "$fd" 2>/dev/null) == "$target" ]] && held+=" $pid"
-    done
+helpers=$(plx_session_pids)
+for ours in /proc/$$/fd/1 /proc/$$/fd/2; do
+  [[ $(readlink "$ours") == /dev/null ]] && continue
+  id=$(stat -L -c '%d:%i' "$ours")
+  for pid in $helpers; do
+    if stat -L -c '%d:%i' /proc/"$pid"/fd/* 2>/dev/null | grep -qxF "$id"; then
+      held+=" $pid"
+    fi
   done
 done
 check_eq "no Wine helper keeps the test's stdout/stderr open" "" "$held"

@@ -252,8 +252,11 @@ TEST(Start, SpeedSetsTheVelocityRangeWhateverItsSign) {
             EXPECT_LE(std::fabs(b.vy), c.bound) << c.speed;
             maxAbs = std::max({maxAbs, std::fabs(b.vx), std::fabs(b.vy)});
         }
-        if (c.bound > 0) EXPECT_GT(maxAbs, c.bound / 2) << c.speed;  // the range is used
-        else EXPECT_EQ(maxAbs, 0.0f);
+        if (c.bound > 0) {
+            EXPECT_GT(maxAbs, c.bound / 2) << c.speed;  // the range is used
+        } else {
+            EXPECT_EQ(maxAbs, 0.0f) << c.speed;
+        }
     }
 }
 

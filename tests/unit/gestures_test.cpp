@@ -406,7 +406,9 @@ TEST(RemoveBallsInside, HoleIsFilledByTheLastBall) {
     EXPECT_EQ(r.removed, 1);
     EXPECT_TRUE(same(r.balls[5], field[20]));
     for (int i = 1; i <= 19; ++i)
-        if (i != 5) EXPECT_TRUE(same(r.balls[i], field[i])) << i;
+        if (i != 5) {
+            EXPECT_TRUE(same(r.balls[i], field[i])) << i;
+        }
 }
 
 TEST(RemoveBallsInside, FilledHoleIsTestedAgain) {
@@ -417,7 +419,9 @@ TEST(RemoveBallsInside, FilledHoleIsTestedAgain) {
     EXPECT_EQ(r.removed, 2);
     EXPECT_TRUE(same(r.balls[5], field[19]));
     for (int i = 1; i <= 18; ++i)
-        if (i != 5) EXPECT_TRUE(same(r.balls[i], field[i])) << i;
+        if (i != 5) {
+            EXPECT_TRUE(same(r.balls[i], field[i])) << i;
+        }
     EXPECT_EQ(ids(r.balls).count(20), 0u);
     EXPECT_EQ(ids(r.balls).count(5), 0u);
 }

@@ -83,8 +83,12 @@ TEST(RasterSurface, RingStaysInsideItsRadiusWithThePenWidthAsThickness) {
                     EXPECT_EQ(f.s.pixel(x, y), RasterSurface::toPixel(kRed));
                     EXPECT_LE(std::sqrt(nx * nx + ny * ny), c.r) << x << ',' << y;
                 }
-                if (d <= c.r && d > c.r - c.pw + 0.5) EXPECT_TRUE(on) << "band pixel " << x << ',' << y;
-                if (d < c.r - c.pw - 0.5) EXPECT_FALSE(on) << "hole pixel " << x << ',' << y;
+                if (d <= c.r && d > c.r - c.pw + 0.5) {
+                    EXPECT_TRUE(on) << "band pixel " << x << ',' << y;
+                }
+                if (d < c.r - c.pw - 0.5) {
+                    EXPECT_FALSE(on) << "hole pixel " << x << ',' << y;
+                }
             }
         EXPECT_GT(painted, 0);
         // It reaches its radius on every axis.
@@ -92,7 +96,9 @@ TEST(RasterSurface, RingStaysInsideItsRadiusWithThePenWidthAsThickness) {
         EXPECT_TRUE(f.painted(100 - c.r, 100));
         EXPECT_TRUE(f.painted(100, 100 + c.r));
         EXPECT_TRUE(f.painted(100, 100 - c.r));
-        if (c.r < c.pw) EXPECT_TRUE(f.painted(100, 100)) << "a pen wider than the radius fills the disc";
+        if (c.r < c.pw) {
+            EXPECT_TRUE(f.painted(100, 100)) << "a pen wider than the radius fills the disc";
+        }
 
         f.s.circle(w(100), w(100), w(c.r), f.s.backColor());
         EXPECT_TRUE(f.clean());
@@ -312,6 +318,7 @@ TEST(RasterSurface, DirtyBoxOfClsCoversWhatItCleared) {
     const std::vector<uint32_t> after = f.snapshot();
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
-            if (before[y * 200 + x] != after[y * 200 + x])
+            if (before[y * 200 + x] != after[y * 200 + x]) {
                 EXPECT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom) << x << ',' << y;
+            }
 }

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, and runs every test: the native unit and tool tests, the
+# Windows tests under Wine, and the end-to-end tests that drive PLX.scr under Wine and Xvfb.
+set -uo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh || exit 1
+bash scripts/build.sh || exit 1
+jobs=$(nproc)
+# Wine prefixes live in the build folder, never in the user's own ~/.wine.
+export PLX_WINE_TEMPLATE=$PWD/build/wine-template
+logs=build/test-logs
+mkdir -p "$logs"
+status=0
+
+echo "== native tests"
+ctest --test-dir build/native -j"$jobs" --output-on-failure -LE e2e 2>&1 | tee "$logs/native.log" || status=1
+
+echo "== Windows tests under Wine"
+# One Wine session (own Xvfb and prefix) for the whole Windows test binary.
+bash -c 'source scripts/wine-env.sh && plx_session_start && ctest --test-dir build/win64 --output-on-failure' \
+  2>&1 | tee "$logs/win64.log" || status=1
+
+echo "== end-to-end tests under Wine and Xvfb"
+# Each test starts its own session; two at a time per core is what Wine and Xvfb bear well.
+ctest --test-dir build/native -j"$jobs" --output-on-failure -L e2e 2>&1 | tee "$logs/e2e.log" || status=1
+
+# One closing line over all three runs.
+passed=0 failed=0
+for f in "$logs"/native.log "$logs"/win64.log "$logs"/e2e.log; do
+  line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$f" | tail -n 1)
+  if [[ -z $line ]]; then status=1; continue; fi
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
+  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
+  passed=$((passed + total - bad)); failed=$((failed + bad))
+done
+[[ $failed -eq 0 ]] || status=1
+echo "all: $passed passed, $failed failed"
+exit $status

@@ -1,0 +1,79 @@
+// Mode selection from the command line and the embedding of the preview.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "app/mdlMain.h"
+#include "app/mdlProsmotr.h"
+
+using namespace plx;
+
+namespace {
+const char* name(Mode m) {
+    switch (m) {
+    case Mode::Screen: return "screen";
+    case Mode::Preview: return "preview";
+    case Mode::Options: return "options";
+    }
+    return "?";
+}
+}  // namespace
+
+TEST(SelectMode, OnlyTheFirstTwoCharactersCountWithoutRegardToCase) {
+    struct Case { const char* arg; Mode mode; };
+    const Case cases[] = {
+        {"/s", Mode::Screen},      {"/S", Mode::Screen},       {"/sx", Mode::Screen},
+        {"/s 1234", Mode::Screen}, {"/p 1234", Mode::Preview}, {"/P:1234", Mode::Preview},
+        {"/p 12ab", Mode::Preview}, {"/p", Mode::Preview},     {"/P", Mode::Preview},
+        {"/ps", Mode::Preview},    {"", Mode::Options},        {"/c", Mode::Options},
+        {"/c:1234", Mode::Options}, {"s", Mode::Options},      {"/", Mode::Options},
+        {"p", Mode::Options},      {" /s", Mode::Options},     {"-s", Mode::Options},
+        {"\\s", Mode::Options},    {"/x", Mode::Options},      {"ss", Mode::Options},
+    };
+    for (const Case& c : cases) EXPECT_STREQ(name(selectMode(c.arg)), name(c.mode)) << '"' << c.arg << '"';
+}
+
+TEST(PreviewHandle, NumberFromTheFourthCharacterOn) {
+    struct Case { const char* arg; int32_t handle; };
+    const Case cases[] = {
+        {"/p 1234", 1234},    {"/P:1234", 1234},   {"/p 12ab", 12},   {"/p", 0},
+        {"/p ", 0},           {"/p 0", 0},         {"/p1234", 234},   {"/p  77", 77},
+        {"/p 12.5", 12},      {"/p 13.5", 14},     {"/p -5", -5},     {"/p abc", 0},
+        {"/p 2147483647", INT32_MAX},   {"/p -2147483648", INT32_MIN},
+        {"/p 99999999999", INT32_MAX},  {"/p -99999999999", INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(previewHandle(c.arg), c.handle) << '"' << c.arg << '"';
+}
+
+namespace {
+class RecordingWindow : public PreviewWindow {
+public:
+    void start() override { log.push_back("start"); }
+    void setHeight(int twips) override { log.push_back("height " + std::to_string(twips)); }
+    void setWidth(int twips) override { log.push_back("width " + std::to_string(twips)); }
+    void setVisible(bool v) override { log.push_back(std::string("visible ") + (v ? "1" : "0")); }
+    void setParent(int32_t h) override { log.push_back("parent " + std::to_string(h)); }
+    std::vector<std::string> log;
+};
+}  // namespace
+
+TEST(EmbedPreview, StartsSizesShowsThenReparents) {
+    for (int32_t handle : {1234, 0, -7, INT32_MAX}) {
+        RecordingWindow window;
+        const int32_t h = handle;
+        embedPreview(h, window);
+        const std::vector<std::string> expected = {"start", "height 1680", "width 2295", "visible 1",
+                                                   "parent " + std::to_string(handle)};
+        EXPECT_EQ(window.log, expected) << handle;
+        EXPECT_EQ(h, handle);
+    }
+}
+
+TEST(EmbedPreview, HandleTakenFromTheCommandLine) {
+    RecordingWindow window;
+    const int32_t h = previewHandle("/p 12ab");
+    embedPreview(h, window);
+    EXPECT_EQ(window.log.back(), "parent 12");
+}
