@@ -16,15 +16,22 @@
 #   plx_wait_window_name [--all] NAME TIMEOUT / plx_wait_window_gone NAME TIMEOUT
 #   plx_window_geometry WID / plx_wait_pid_exit PID TIMEOUT / plx_session_pids
 #
+# A running session exports DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and
+# PLX_SESSION_DIR (scratch space, removed at the end), PLX_WINEPREFIX,
+# PLX_DISPLAY, PLX_XVFB_PID; PLX_SESSION_START_MS says how long the start took.
+#
 # Every function is safe under `set -euo pipefail` in the caller. Background
 # processes never keep the caller's stdout/stderr open (ctest waits for EOF on
-# them), so a test may pipe its output.
+# them), so a test may pipe its output. A test that wants its own EXIT trap sets
+# it before plx_session_start (which keeps it) or calls plx_session_stop in it.
 #
 # Settings (environment, all optional):
-#   PLX_WINE_TEMPLATE  where the cached template prefix lives
+#   PLX_WINE_TEMPLATE  template prefix cache (default ~/.cache/plx/wine-template)
 #   PLX_WINE           wine loader (default /usr/lib/wine/wine64, else wine)
 #   PLX_WINESERVER     wineserver binary (default /usr/lib/wine/wineserver64)
-#   PLX_DESKTOP_KEEPALIVE=0  do not keep the virtual desktop alive (see below)
+#   PLX_PYTHON         python3 for plx_pixels (default /usr/bin/python3)
+#   PLX_DESKTOP_KEEPALIVE=0  do not keep the virtual desktop alive (see
+#                      plx_session_start)
 
 PLX_ENV_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Matches the virtual desktop size set in the template.
@@ -416,8 +423,15 @@ plx_screenshot() {
 # Prints the colour at root coordinates (X, Y) as lower-case RRGGBB.
 plx_pixel() {
   local x=${1:-} y=${2:-} hex
+  local w=${_PLX_SCREEN%%x*} h=${_PLX_SCREEN#*x}
+  h=${h%%x*}
   if [[ ! $x =~ ^[0-9]+$ || ! $y =~ ^[0-9]+$ ]]; then
     _plx_log "usage: plx_pixel X Y"
+    return 2
+  fi
+  # ImageMagick answers white for a crop outside the image.
+  if ((10#$x >= w || 10#$y >= h)); then
+    _plx_log "plx_pixel: ($x, $y) lies outside the ${w}x$h screen"
     return 2
   fi
   hex=$(import -silent -window root -crop "1x1+$x+$y" +repage -depth 8 rgb:- </dev/null |
@@ -436,8 +450,9 @@ plx_pixels() {
 }
 
 # plx_wait_window_name [--all] NAME TIMEOUT
-# Waits until a window whose title matches the regex NAME is mapped (any window,
-# mapped or not, with --all) and prints its X window id (the first one).
+# Waits until a window whose title matches NAME is mapped (any window, mapped
+# or not, with --all) and prints its X window id (the first one). NAME is
+# xdotool's regex, matched case-insensitively: anchor it ('^PLX$').
 # Returns 1 after TIMEOUT seconds (fractions allowed) without one.
 plx_wait_window_name() {
   local vis=--onlyvisible

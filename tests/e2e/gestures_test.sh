@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# The mouse gestures with the real mouse: a left drag shows a red dotted rectangle and removes
+# the balls inside it; a right press pulses a red ring, and its release launches a red ball
+# that flies away from the release point.
+source "$(dirname "$0")/common.sh"
+plx_session_start
+W=1024 H=768
+# Resting rings of one size: their centres keep 40 pixels from every edge.
+reg_set MAX_MAL 6
+reg_set SIZE_MAL 600
+reg_set SPEED_MAL 0
+reg_set SIZE_RANDOM 0
+plx_wine_bg "$PLX_SESSION_DIR/scr.log" "$SCR" /s
+pid=$PLX_PID
+wait_pixel 3 3 0000ff 20
+xdotool mousemove 5 5
+sleep 0.5
+a=$(shot a)
+rings=$(plx_pixels count "$a" 000000)
+echo "ring pixels: $rings"
+check "the rings are there" test "$rings" -gt 2000
+
+# A drag over an empty corner removes nothing.
+xdotool mousemove 2 2; sleep 0.1; xdotool mousedown 1; sleep 0.1
+xdotool mousemove 15 15; sleep 0.1; xdotool mousemove 30 30; sleep 0.1; xdotool mouseup 1
+sleep 0.3
+b=$(shot b)
+check "a drag over an empty corner removes no ball" test "$(plx_pixels count "$b" 000000)" -eq "$rings"
+
+# While the left button is held, the dotted rectangle follows the pointer.
+xdotool mousemove 100 100; sleep 0.1; xdotool mousedown 1; sleep 0.1
+xdotool mousemove 250 200; sleep 0.1; xdotool mousemove 400 300; sleep 0.3
+c=$(shot c)
+top=$(plx_pixels count "$c" ff0000 100 98 401 103)
+inside=$(plx_pixels count "$c" ff0000 110 110 390 290)
+echo "red on the top edge: $top; inside: $inside"
+check "the rectangle's top edge is red and dotted (half its pixels)" test "$top" -ge 120 -a "$top" -le 180
+check "only the outline is drawn" test "$inside" -eq 0
+# Going on to the far corner and releasing there removes every ball.
+xdotool mousemove 700 600; sleep 0.1; xdotool mousemove 1022 766; sleep 0.1; xdotool mouseup 1
+sleep 0.4
+d=$(shot d)
+check "a drag over the whole screen leaves pure background" \
+  test "$(plx_pixels count "$d" 0000ff)" -eq $((W * H))
+
+# Right press held: a red ring pulses at the press point.
+xdotool mousemove 300 400; sleep 0.1; xdotool mousedown 3; sleep 1
+e=$(shot e)
+box=$(plx_pixels bbox "$e" ff0000 || true)
+echo "red ring box while held: $box"
+read -r x0 y0 x1 y1 <<<"$box"
+check "the pulsing ring is centred on the press point" \
+  test $(((x0 + x1) / 2 - 300)) -ge -2 -a $(((x0 + x1) / 2 - 300)) -le 2 -a $(((y0 + y1) / 2 - 400)) -ge -2 -a $(((y0 + y1) / 2 - 400)) -le 2
+# Release 40 pixels to the right: the ball flies left at 2 pixels a tick.
+xdotool mousemove 340 400; sleep 0.1; xdotool mouseup 3
+sleep 0.5
+f=$(shot f)
+box=$(plx_pixels bbox "$f" ff0000 || true)
+echo "red ball box after the release: $box"
+read -r x0 y0 x1 y1 <<<"$box"
+check "the launched red ball flies away from the release point" test $(((x0 + x1) / 2)) -lt 250
+check "it keeps its height" test $(((y0 + y1) / 2 - 400)) -ge -2 -a $(((y0 + y1) / 2 - 400)) -le 2
+check "still running after the gestures" alive "$pid"
+finish
