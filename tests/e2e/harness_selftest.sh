@@ -161,6 +161,8 @@ below=$(plx_pixel 199 100)
 check "plx_pixel just right of and below the probe is not red ($right, $below)" \
   test "$right" != ff0000 -a "$below" != ff0000 -a -n "$right" -a -n "$below"
 
+check "plx_pixel refuses a point outside the screen" eval '! plx_pixel 1024 0 2>/dev/null'
+
 plx_screenshot "$shots/probe.png"
 check_eq "screenshot: all 200x100 pixels of the probe are red" 20000 \
   "$(plx_pixels count "$shots/probe.png" ff0000 0 0 200 100)"
