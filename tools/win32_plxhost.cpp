@@ -4,6 +4,11 @@
 //                                    host window and checks that the process ends
 //   plxhost inproc [SECONDS]         runs the preview inside this process (on a second thread), so
 //                                    that what it draws shows on screen; 0 seconds: until closed
+//   plxhost dialog [SECONDS]         waits for the options dialog and prints its controls (class,
+//                                    screen rectangle, text, check state) and which one has focus
+//   plxhost msgbox TITLE [SECONDS]   waits for a message box and prints its text
+//   plxhost color R G B | cancel     fills in the open colour picker and presses OK, or Cancel
+//   plxhost close                    closes the options dialog as its close button does
 // Prints "key=value" lines; exit status 0 when every check passed.
 #include <windows.h>
 #include <shellapi.h>
@@ -136,6 +141,107 @@ int inproc(HINSTANCE inst, int seconds) {
     std::fflush(stdout);
     return 0;
 }
+std::string utf8(const std::wstring& w) {
+    if (w.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
+    std::string s(static_cast<size_t>(n), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
+    return s;
+}
+
+std::string windowText(HWND h) {
+    // WM_GETTEXT, not GetWindowText, which does not ask controls of other processes.
+    wchar_t buf[1024];
+    const int n = static_cast<int>(SendMessageW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf)));
+    // One line per value: line breaks are written as \n.
+    std::string s = utf8(std::wstring(buf, static_cast<size_t>(n > 0 ? n : 0))), out;
+    for (char c : s) {
+        if (c == '\r') out += "\\r";
+        else if (c == '\n') out += "\\n";
+        else out += c;
+    }
+    return out;
+}
+
+HWND waitFor(const wchar_t* cls, const wchar_t* title, int seconds) {
+    for (int t = 0; t <= seconds * 20; ++t) {
+        HWND h = FindWindowW(cls, title);
+        if (h && IsWindowVisible(h)) return h;
+        Sleep(50);
+    }
+    return nullptr;
+}
+
+BOOL CALLBACK printControl(HWND h, LPARAM) {
+    wchar_t cls[64];
+    GetClassNameW(h, cls, 64);
+    RECT r;
+    GetWindowRect(h, &r);
+    const int id = GetDlgCtrlID(h);
+    const LRESULT check = SendMessageW(h, BM_GETCHECK, 0, 0);
+    std::printf("control id=%d class=%s x=%ld y=%ld w=%ld h=%ld check=%d text=%s\n", id, utf8(cls).c_str(), r.left,
+                r.top, r.right - r.left, r.bottom - r.top, std::wstring(cls) == L"Button" ? int(check) : -1,
+                windowText(h).c_str());
+    return TRUE;
+}
+
+int dialog(int seconds) {
+    HWND d = waitFor(L"PLXOptions", L"PLX", seconds);
+    if (!d) {
+        std::printf("error=no options dialog\n");
+        return 1;
+    }
+    RECT w, c;
+    GetWindowRect(d, &w);
+    GetClientRect(d, &c);
+    POINT origin = {0, 0};
+    ClientToScreen(d, &origin);
+    const LONG_PTR style = GetWindowLongPtrW(d, GWL_STYLE);
+    std::printf("dialog x=%ld y=%ld w=%ld h=%ld client_x=%ld client_y=%ld client_w=%ld client_h=%ld minbox=%d maxbox=%d "
+                "sizebox=%d sysmenu=%d text=%s\n",
+                w.left, w.top, w.right - w.left, w.bottom - w.top, origin.x, origin.y, c.right, c.bottom,
+                (style & WS_MINIMIZEBOX) ? 1 : 0, (style & WS_MAXIMIZEBOX) ? 1 : 0, (style & WS_THICKFRAME) ? 1 : 0,
+                (style & WS_SYSMENU) ? 1 : 0, windowText(d).c_str());
+    EnumChildWindows(d, printControl, 0);
+    GUITHREADINFO gi = {};
+    gi.cbSize = sizeof gi;
+    if (GetGUIThreadInfo(GetWindowThreadProcessId(d, nullptr), &gi) && gi.hwndFocus)
+        std::printf("focus id=%d\n", GetDlgCtrlID(gi.hwndFocus));
+    DWORD selStart = 0, selEnd = 0;
+    if (gi.hwndFocus) {
+        SendMessageW(gi.hwndFocus, EM_GETSEL, reinterpret_cast<WPARAM>(&selStart), reinterpret_cast<LPARAM>(&selEnd));
+        std::printf("selection %lu %lu\n", selStart, selEnd);
+    }
+    return 0;
+}
+
+int msgbox(const std::wstring& title, int seconds) {
+    HWND b = waitFor(L"#32770", title.c_str(), seconds);
+    if (!b) {
+        std::printf("error=no message box\n");
+        return 1;
+    }
+    HWND text = GetDlgItem(b, 0xFFFF);  // the message text's static control
+    std::printf("text=%s\n", windowText(text).c_str());
+    return 0;
+}
+
+int color(int argc, wchar_t** argv) {
+    HWND picker = waitFor(L"#32770", L"Color", 10);
+    if (!picker) {
+        std::printf("error=no colour picker\n");
+        return 1;
+    }
+    if (std::wstring(argv[2]) == L"cancel") {
+        SendMessageW(GetDlgItem(picker, IDCANCEL), BM_CLICK, 0, 0);
+        return 0;
+    }
+    if (argc < 5) return 2;
+    for (int i = 0; i < 3; ++i) SetDlgItemTextW(picker, 706 + i, argv[2 + i]);
+    Sleep(100);
+    SendMessageW(GetDlgItem(picker, IDOK), BM_CLICK, 0, 0);
+    return 0;
+}
 }  // namespace
 
 int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
@@ -144,6 +250,16 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     const std::wstring mode = argc > 1 ? argv[1] : L"";
     if (mode == L"spawn" && argc > 2) return spawn(inst, argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
     if (mode == L"inproc") return inproc(inst, argc > 2 ? _wtoi(argv[2]) : 0);
-    std::printf("usage: plxhost spawn PLX.scr [SECONDS] | plxhost inproc [SECONDS]\n");
+    int rc = 2;
+    if (mode == L"dialog") rc = dialog(argc > 2 ? _wtoi(argv[2]) : 10);
+    else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
+    else if (mode == L"color" && argc > 2) rc = color(argc, argv);
+    else if (mode == L"close") {
+        HWND d = FindWindowW(L"PLXOptions", L"PLX");
+        rc = d && PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
+    }
+    else std::printf("usage: plxhost spawn PLX.scr [SECONDS] | inproc [SECONDS] | dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel\n");
+    std::fflush(stdout);
+    return rc;
     return 2;
 }
