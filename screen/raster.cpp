@@ -23,9 +23,16 @@ int64_t isqrt(int64_t n) {
     return x;
 }
 
+// More boxes than this are folded into one: copying many tiny boxes costs more than it saves.
+constexpr size_t kMaxDirtyRects = 64;
+
 // floor(a / b) for b > 0.
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
+
+bool PixelRect::intersects(const PixelRect& o) const {
+    return left < o.right && o.left < right && top < o.bottom && o.top < bottom;
+}
 
 void PixelRect::unite(const PixelRect& o) {
     if (o.empty()) return;
@@ -43,8 +50,31 @@ RasterSurface::RasterSurface(int width, int height, double unitPerPixel, int32_t
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
       pixels_(static_cast<size_t>(width_) * height_, toPixel(backColor)),
       unitX_(unitPerPixel), unitY_(unitPerPixel), backColor_(backColor) {
-    dirty_ = {0, 0, width_, height_};
+    dirty_.reserve(kMaxDirtyRects);
+    markDirty(0, 0, width_ - 1, height_ - 1);
     clean_ = true;
+}
+
+void RasterSurface::markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+    x0 = std::max<int64_t>(x0, 0);
+    y0 = std::max<int64_t>(y0, 0);
+    x1 = std::min<int64_t>(x1, width_ - 1);
+    y1 = std::min<int64_t>(y1, height_ - 1);
+    if (x0 > x1 || y0 > y1) return;
+    const PixelRect r = {int(x0), int(y0), int(x1 + 1), int(y1 + 1)};
+    // A ring erased and drawn a few pixels on overlaps its last box: one box for both.
+    if (!dirty_.empty() && dirty_.back().intersects(r)) {
+        dirty_.back().unite(r);
+        return;
+    }
+    if (dirty_.size() < kMaxDirtyRects) {
+        dirty_.push_back(r);
+        return;
+    }
+    PixelRect all = r;
+    for (const PixelRect& d : dirty_) all.unite(d);
+    dirty_.clear();
+    dirty_.push_back(all);
 }
 
 uint32_t RasterSurface::toPixel(int32_t color) {
@@ -64,13 +94,21 @@ void RasterSurface::resize(int width, int height) {
     pixels_.swap(next);
     width_ = width;
     height_ = height;
-    dirty_ = {0, 0, width_, height_};
+    dirty_.clear();
+    markDirty(0, 0, width_ - 1, height_ - 1);
 }
 
 PixelRect RasterSurface::takeDirty() {
-    PixelRect r = dirty_;
-    dirty_ = {};
+    PixelRect r;
+    for (const PixelRect& d : dirty_) r.unite(d);
+    dirty_.clear();
     return r;
+}
+
+void RasterSurface::takeDirtyRects(std::vector<PixelRect>& out) {
+    out.clear();
+    out.swap(dirty_);
+    dirty_.reserve(kMaxDirtyRects);
 }
 
 float RasterSurface::worldX(double px) const { return static_cast<float>(left_ + px * unitX_); }
@@ -94,7 +132,8 @@ void RasterSurface::fill(uint32_t value) {
     // Clearing a surface that is already clean (several removals in one release) is free.
     if (clean_ && !pixels_.empty() && pixels_[0] == value) return;
     std::fill(pixels_.begin(), pixels_.end(), value);
-    dirty_ = {0, 0, width_, height_};
+    dirty_.clear();
+    markDirty(0, 0, width_ - 1, height_ - 1);
     clean_ = true;
 }
 
@@ -113,8 +152,6 @@ void RasterSurface::span(int64_t y, int64_t x0, int64_t x1, uint32_t value) {
     if (x0 > x1) return;
     uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
     std::fill(row + x0, row + x1 + 1, value);
-    dirty_.unite({int(x0), int(y), int(x1 + 1), int(y + 1)});
-    clean_ = false;
 }
 
 void RasterSurface::block(int64_t x, int64_t y, int size, uint32_t value) {
@@ -132,6 +169,8 @@ void RasterSurface::circle(float x, float y, float radius, int32_t color) {
     const int64_t outer = drawStyle_ == kDrawInsideSolid ? r : r + w / 2;
     const int64_t inner = outer - w;  // pixels at distance <= inner (plus half) stay untouched
     if (cx + outer < 0 || cx - outer >= width_ || cy + outer < 0 || cy - outer >= height_) return;
+    markDirty(cx - outer, cy - outer, cx + outer, cy + outer);
+    clean_ = false;
     // d^2 <= R^2 + R is the disc of radius R + 1/2 on the pixel grid.
     const int64_t outer2 = outer * outer + outer;
     const int64_t inner2 = inner >= 0 ? inner * inner + inner : -1;
@@ -174,6 +213,8 @@ void RasterSurface::line(float x1, float y1, float x2, float y2, int32_t color) 
         clip(px0, dx, width_);
         clip(py0, dy, height_);
     }
+    markDirty(std::min(px0, px1) - w, std::min(py0, py1) - w, std::max(px0, px1) + w, std::max(py0, py1) + w);
+    clean_ = false;
     for (int64_t k = k0; k <= k1; ++k) {
         if (dotted && (k % 6) >= 3) continue;  // 3 on, 3 off, from the first end point
         const int64_t x = n ? px0 + floorDiv(2 * k * dx + n, 2 * n) : px0;

@@ -13,6 +13,7 @@ namespace plx {
 struct PixelRect {
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     bool empty() const { return right <= left || bottom <= top; }
+    bool intersects(const PixelRect& o) const;
     void unite(const PixelRect& o);
 };
 
@@ -31,6 +32,8 @@ public:
     uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
     // The box of pixels changed since the last call.
     PixelRect takeDirty();
+    // The same as a few boxes (swapped into out), so that scattered changes stay small.
+    void takeDirtyRects(std::vector<PixelRect>& out);
     // World position of a pixel's top-left corner (for mouse positions).
     float worldX(double px) const;
     float worldY(double py) const;
@@ -56,13 +59,14 @@ private:
     void fill(uint32_t value);
     void span(int64_t y, int64_t x0, int64_t x1, uint32_t value);  // inclusive, clipped
     void block(int64_t x, int64_t y, int size, uint32_t value);
+    void markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1);  // inclusive, clipped
 
     int width_, height_;
     std::vector<uint32_t> pixels_;
     double left_ = 0, top_ = 0, unitX_, unitY_;
     int32_t backColor_;
     int drawStyle_ = kDrawInsideSolid, drawWidth_ = 4;
-    PixelRect dirty_;
+    std::vector<PixelRect> dirty_;
     bool clean_ = false;  // nothing drawn since the last fill in backColor_
 };
 

@@ -175,24 +175,30 @@ void ScreenWindow::resizeBitmap(int width, int height) {
     bitmapHeight_ = height;
 }
 
-void ScreenWindow::flush() {
+void ScreenWindow::tick() {
+    form_->frameTick();
+    flush();
+}
+
+void ScreenWindow::flush(bool whole) {
     if (!hwnd_ || !surface_) return;
     const int w = surface_->width(), h = surface_->height();
-    PixelRect d = surface_->takeDirty();
-    if (w != bitmapWidth_ || h != bitmapHeight_ || !bitmap_) {
+    surface_->takeDirtyRects(dirty_);
+    if (whole || w != bitmapWidth_ || h != bitmapHeight_ || !bitmap_) {
         resizeBitmap(w, h);
-        d = {0, 0, w, h};
+        dirty_.assign(1, PixelRect{0, 0, w, h});
     }
-    if (d.empty() || !bits_) return;
-    d.right = std::min(d.right, w);
-    d.bottom = std::min(d.bottom, h);
+    if (dirty_.empty() || !bits_) return;
     GdiFlush();
     const uint32_t* src = surface_->pixels();
-    for (int y = d.top; y < d.bottom; ++y)
-        std::memcpy(bits_ + static_cast<size_t>(y) * w + d.left, src + static_cast<size_t>(y) * w + d.left,
-                    static_cast<size_t>(d.right - d.left) * sizeof(uint32_t));
     HDC dc = GetDC(hwnd_);
-    BitBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
+    // Only the boxes that changed travel to the window.
+    for (const PixelRect& d : dirty_) {
+        for (int y = d.top; y < d.bottom; ++y)
+            std::memcpy(bits_ + static_cast<size_t>(y) * w + d.left, src + static_cast<size_t>(y) * w + d.left,
+                        static_cast<size_t>(d.right - d.left) * sizeof(uint32_t));
+        BitBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
+    }
     ReleaseDC(hwnd_, dc);
 }
 
@@ -232,9 +238,12 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case WM_TIMER:
-        if (wp == kTimer1) form_->frameTick();
-        else if (wp == kTimer2) form_->pulseTick();
-        flush();
+        if (wp == kTimer1) {
+            tick();
+        } else if (wp == kTimer2) {
+            form_->pulseTick();
+            flush();
+        }
         return 0;
     case WM_LBUTTONDBLCLK:
         form_->dblClick();

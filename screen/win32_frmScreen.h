@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/mdlProsmotr.h"
 #include "screen/frmScreen.h"
@@ -24,6 +25,11 @@ public:
     RasterSurface& surface() { return *surface_; }
     double twipsPerPixel() const { return twipsPerPixel_; }
 
+    // One frame tick and the copy of what it changed to the window, as Timer1 runs it.
+    void tick();
+    // Copies what changed on the surface to the window (everything when whole is true).
+    void flush(bool whole = false);
+
     // ScreenHost
     void setVisible(bool visible) override;
     bool visible() const override;
@@ -38,7 +44,6 @@ public:
 
 private:
     void load();
-    void flush();  // copies what changed on the surface to the window
     void resizeBitmap(int width, int height);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -53,6 +58,7 @@ private:
     uint32_t* bits_ = nullptr;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;
     bool timer2_ = false;
+    std::vector<PixelRect> dirty_;
     std::unique_ptr<RasterSurface> surface_;
     std::unique_ptr<FrmScreen> form_;
 };

@@ -9,6 +9,8 @@
 //   plxhost msgbox TITLE [SECONDS]   waits for a message box and prints its text
 //   plxhost color R G B | cancel     fills in the open colour picker and presses OK, or Cancel
 //   plxhost close                    closes the options dialog as its close button does
+//   plxhost ticktime [TICKS]         times the frame tick with its copy to the window, full screen
+//                                    with the default settings, against copying the whole window
 // Prints "key=value" lines; exit status 0 when every check passed.
 #include <windows.h>
 #include <shellapi.h>
@@ -18,6 +20,7 @@
 #include <thread>
 
 #include "app/win32_app.h"
+#include "settings/memory_registry.h"
 
 namespace {
 HWND gArea = nullptr;
@@ -226,6 +229,34 @@ int msgbox(const std::wstring& title, int seconds) {
     return 0;
 }
 
+int ticktime(int ticks) {
+    plx::MemoryRegistry reg;
+    plx::SettingsStore store(reg);
+    plx::ScreenWindow w(GetModuleHandleW(nullptr), store, [] {});
+    w.show();
+    w.maximize();
+    w.start();
+    pump(200);
+    LARGE_INTEGER f, t0, t1, t2;
+    QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&t0);
+    for (int i = 0; i < ticks; ++i) w.tick();
+    GdiFlush();
+    QueryPerformanceCounter(&t1);
+    for (int i = 0; i < ticks; ++i) {
+        w.form().frameTick();
+        w.flush(true);
+    }
+    GdiFlush();
+    QueryPerformanceCounter(&t2);
+    const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
+    std::printf("balls=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls), w.surface().width(),
+                w.surface().height(), ticks);
+    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\n",
+                static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us);
+    return 0;
+}
+
 int color(int argc, wchar_t** argv) {
     HWND picker = waitFor(L"#32770", L"Color", 10);
     if (!picker) {
@@ -254,6 +285,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     if (mode == L"dialog") rc = dialog(argc > 2 ? _wtoi(argv[2]) : 10);
     else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
     else if (mode == L"color" && argc > 2) rc = color(argc, argv);
+    else if (mode == L"ticktime") rc = ticktime(argc > 2 ? _wtoi(argv[2]) : 1000);
     else if (mode == L"close") {
         HWND d = FindWindowW(L"PLXOptions", L"PLX");
         rc = d && PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;

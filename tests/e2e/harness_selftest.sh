@@ -213,6 +213,14 @@ else
   kill "$crash_pid" 2>/dev/null
 fi
 
+# Wine closes the virtual desktop 1 s after its last client ends; the session
+# keeps it for its whole life.
+sleep 1.3
+check "the virtual desktop outlives the programs that used it" \
+  eval "plx_wait_window_name --all 'Wine desktop\$' 0 >/dev/null"
+check_eq "the desktop still shows what it showed before the probe" \
+  "$(plx_pixels at "$shots/before.png" 500 500)" "$(plx_pixel 500 500)"
+
 # Explicit stop: everything of the session must be gone; a second stop (the
 # EXIT trap) must be harmless.
 session_dir=$PLX_SESSION_DIR

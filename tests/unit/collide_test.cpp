@@ -109,6 +109,32 @@ TEST(ResolveCollisions, ThreeInARowAreHandledInPairOrder) {
     for (int i = 1; i <= 3; ++i) EXPECT_FLOAT_EQ(balls[i].vy, 0);
 }
 
+TEST(ResolveCollisions, BallStruckFromBothSidesMeetsItsPartnersInListOrder) {
+    // Ball 1 sits between balls 2 and 3 and touches both: pair (1, 2) comes before (1, 3).
+    BallList balls = {Ball{}, ball(0, 0, 0, 0, 100), ball(-190, 0, 10, 0, 100), ball(190, 0, -10, 0, 100)};
+    resolveCollisions(balls);
+    EXPECT_FLOAT_EQ(balls[1].vx, -10);  // took +10 from ball 2, then swapped it with ball 3's -10
+    EXPECT_FLOAT_EQ(balls[2].vx, 0);
+    EXPECT_FLOAT_EQ(balls[3].vx, 10);
+}
+
+TEST(ResolveCollisions, BallsMovingTogetherKeepTheirVelocitiesExactly) {
+    // The same velocity gives a closing value of exactly 0: nothing changes, not even in the last bit.
+    struct Case { float x2, y2, vx, vy, r1, m1, r2, m2; };
+    const Case cases[] = {{70.3f, 41.9f, 1.0f / 3, 0.7f, 60, 3.9f, 40, 3.4f},
+                          {-13.7f, 88.1f, -7.3f, 2.9f, 100, 4.6f, 9, 2.1f},
+                          {33.3f, -33.4f, 11.1f, -0.3f, 50, 1, 50, 1},
+                          {0.001f, 150, 5, 0, 100, 2, 100, 7}};
+    for (const Case& c : cases) {
+        BallList balls = {Ball{}, ball(0, 0, c.vx, c.vy, c.r1, c.m1), ball(c.x2, c.y2, c.vx, c.vy, c.r2, c.m2)};
+        resolveCollisions(balls);
+        EXPECT_EQ(balls[1].vx, c.vx) << c.x2;
+        EXPECT_EQ(balls[1].vy, c.vy) << c.x2;
+        EXPECT_EQ(balls[2].vx, c.vx) << c.x2;
+        EXPECT_EQ(balls[2].vy, c.vy) << c.x2;
+    }
+}
+
 TEST(ResolveCollisions, NoPairWithFewerThanTwoBalls) {
     BallList none = {Ball{}};
     resolveCollisions(none);

@@ -98,6 +98,28 @@ TEST(Start, FullScreenAtDefaultsPlacesBallsWithinTheirMargins) {
     }
 }
 
+TEST(Start, CentresSpreadOverTheWholeRoom) {
+    Field f(1024, 768);
+    f.set("MAX_MAL", "200");
+    f.screen.start();
+    float minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (int i = 1; i <= 200; ++i) {
+        const Ball& b = f.screen.balls[i];
+        EXPECT_GE(b.x, -7280.0f);
+        EXPECT_LT(b.x, 7280.0f);
+        EXPECT_GE(b.y, -5360.0f);
+        EXPECT_LT(b.y, 5360.0f);
+        minX = std::min(minX, b.x);
+        maxX = std::max(maxX, b.x);
+        minY = std::min(minY, b.y);
+        maxY = std::max(maxY, b.y);
+    }
+    EXPECT_LT(minX, -5000.0f);
+    EXPECT_GT(maxX, 5000.0f);
+    EXPECT_LT(minY, -4000.0f);
+    EXPECT_GT(maxY, 4000.0f);
+}
+
 TEST(Start, LaysTheFrameWithTheOriginAtTheCentre) {
     Field f(1024, 768);
     f.screen.start();
@@ -245,18 +267,21 @@ TEST(Start, SpeedSetsTheVelocityRangeWhateverItsSign) {
         f.set("SPEED_MAL", c.speed);
         f.set("MAX_MAL", "100");
         f.screen.start();
-        float maxAbs = 0;
+        float minVx = 0, maxVx = 0, minVy = 0, maxVy = 0;
         for (int i = 1; i <= 100; ++i) {
             const Ball& b = f.screen.balls[i];
             EXPECT_LE(std::fabs(b.vx), c.bound) << c.speed;
             EXPECT_LE(std::fabs(b.vy), c.bound) << c.speed;
-            maxAbs = std::max({maxAbs, std::fabs(b.vx), std::fabs(b.vy)});
+            minVx = std::min(minVx, b.vx);
+            maxVx = std::max(maxVx, b.vx);
+            minVy = std::min(minVy, b.vy);
+            maxVy = std::max(maxVy, b.vy);
         }
-        if (c.bound > 0) {
-            EXPECT_GT(maxAbs, c.bound / 2) << c.speed;  // the range is used
-        } else {
-            EXPECT_EQ(maxAbs, 0.0f) << c.speed;
-        }
+        // The whole range is used, on both sides of 0.
+        EXPECT_LE(minVx, -c.bound / 2) << c.speed;
+        EXPECT_GE(maxVx, c.bound / 2) << c.speed;
+        EXPECT_LE(minVy, -c.bound / 2) << c.speed;
+        EXPECT_GE(maxVy, c.bound / 2) << c.speed;
     }
 }
 

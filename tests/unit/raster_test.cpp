@@ -174,6 +174,34 @@ TEST(RasterSurface, SolidFourPixelLineCoversADottedOneWithTheSameEndPoints) {
     }
 }
 
+TEST(RasterSurface, SolidLineIsAsThickAsTheDrawWidth) {
+    for (int pw : {1, 2, 4, 6}) {
+        for (bool horizontal : {true, false}) {
+            Surf f;
+            ringPen(f.s, pw);
+            if (horizontal)
+                f.s.line(w(20), w(100), w(180), w(100), kRed);
+            else
+                f.s.line(w(100), w(20), w(100), w(180), kRed);
+            // Across the middle of the line exactly pw pixels, next to each other, are painted.
+            int across = 0, first = -1, last = -1;
+            for (int k = 0; k < 200; ++k) {
+                const bool on = horizontal ? f.painted(100, k) : f.painted(k, 100);
+                if (!on) continue;
+                ++across;
+                if (first < 0) first = k;
+                last = k;
+            }
+            EXPECT_EQ(across, pw) << "width " << pw << (horizontal ? " horizontal" : " vertical");
+            EXPECT_EQ(last - first + 1, pw);
+            EXPECT_LE(first, 100);
+            EXPECT_GE(last, 100);
+            // And along it there is no gap.
+            for (int k = 20; k <= 180; ++k) EXPECT_TRUE(horizontal ? f.painted(k, 100) : f.painted(100, k)) << k;
+        }
+    }
+}
+
 TEST(RasterSurface, SolidLineDrawnAgainInTheBackgroundLeavesNothing) {
     Surf f;
     ringPen(f.s, 4);
