@@ -25,7 +25,9 @@ endif()
 
 # End-to-end tests: drive the real PLX.scr under Wine and Xvfb, each in its own session.
 set(PLX_WIN_BUILD ${CMAKE_CURRENT_SOURCE_DIR}/build/win64 CACHE PATH "Where the Windows build is")
-file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.sh)
+# The harness's own checks (sessions, screenshots, pixels) run with them.
+file(GLOB E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_test.sh
+     ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/*_selftest.sh)
 foreach(t ${E2E_TESTS})
   get_filename_component(name ${t} NAME_WE)
   add_test(NAME e2e.${name} COMMAND bash ${t} ${PLX_WIN_BUILD})
