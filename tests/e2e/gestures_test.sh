@@ -36,8 +36,11 @@ inside=$(plx_pixels count "$c" ff0000 110 110 390 290)
 echo "red on the top edge: $top; inside: $inside"
 check "the rectangle's top edge is red and dotted (half its pixels)" test "$top" -ge 120 -a "$top" -le 180
 check "only the outline is drawn" test "$inside" -eq 0
-# Going on to the far corner and releasing there removes every ball.
-xdotool mousemove 700 600; sleep 0.1; xdotool mousemove 1022 766; sleep 0.1; xdotool mouseup 1
+xdotool mousemove 700 600; sleep 0.1; xdotool mouseup 1
+sleep 0.2
+# A drag from corner to corner removes every ball (their centres keep off the edges).
+xdotool mousemove 0 0; sleep 0.1; xdotool mousedown 1; sleep 0.1
+xdotool mousemove 500 400; sleep 0.1; xdotool mousemove $((W - 1)) $((H - 1)); sleep 0.1; xdotool mouseup 1
 sleep 0.4
 d=$(shot d)
 check "a drag over the whole screen leaves pure background" \
