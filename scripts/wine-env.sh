@@ -170,6 +170,30 @@ _plx_wineserver_stop() {
   return 0
 }
 
+# _plx_prefix_reap PREFIX
+# wineserver -k signals its clients, but a busy machine may still be tearing one
+# down when the server has gone, and a process that had not yet connected is
+# not signalled at all: kill whatever still runs in PREFIX and wait (at most
+# 5 s) until it is gone.
+_plx_prefix_reap() {
+  local prefix=$1 files f pid i live
+  for ((i = 0; i < 50; i++)); do
+    files=$(grep -lzxF -- "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null) || true
+    live=()
+    for f in $files; do
+      pid=${f#/proc/}
+      pid=${pid%/environ}
+      [[ $pid == "$BASHPID" || $pid == "$$" ]] && continue
+      if _plx_pid_alive "$pid"; then live+=("$pid"); fi
+    done
+    ((${#live[@]} == 0)) && return 0
+    kill -KILL "${live[@]}" 2>/dev/null || true
+    sleep 0.1
+  done
+  _plx_log "processes of $prefix still alive: ${live[*]}"
+  return 0
+}
+
 # plx_wine_template DIR
 # Makes a ready WINEPREFIX at DIR unless DIR/.ready says it exists for this
 # Wine. Safe to call from parallel tests: one builds, the others wait.
@@ -245,6 +269,7 @@ _plx_session_cleanup() {
   local dir=$1 xvfb_pid=$2
   [[ -n $dir && -d $dir ]] || return 0
   _plx_wineserver_stop "$dir/prefix"
+  _plx_prefix_reap "$dir/prefix"
   _plx_xvfb_kill "$xvfb_pid"
   rm -rf "$dir"
 }

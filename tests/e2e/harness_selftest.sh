@@ -231,7 +231,9 @@ plx_session_stop
 check "plx_session_stop removes the session dir" test ! -e "$session_dir"
 check "plx_session_stop ends the session's Xvfb" not_alive "$xvfb_pid"
 left=
-for pid in $session_pids; do _plx_pid_alive "$pid" && left+=" $pid"; done
+for pid in $session_pids; do
+  _plx_pid_alive "$pid" && left+=" $pid ($(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null))"
+done
 check_eq "plx_session_stop ends all Wine processes of the session" "" "$left"
 check_eq "plx_session_stop unsets PLX_SESSION_DIR" "" "${PLX_SESSION_DIR:-}"
 check_eq "plx_session_stop restores DISPLAY" "$outer_display" "${DISPLAY:-}"
