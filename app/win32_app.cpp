@@ -4,6 +4,7 @@
 
 #include "app/mdlMain.h"
 #include "app/mdlProsmotr.h"
+#include "settings/win32_text.h"
 
 namespace plx {
 
@@ -60,14 +61,7 @@ std::string argumentText(const wchar_t* commandLine) {
         while (*p && *p != L' ' && *p != L'\t') ++p;
     }
     while (*p == L' ' || *p == L'\t') ++p;
-    std::wstring w(p);
-    std::string s;
-    if (!w.empty()) {
-        const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-        s.resize(static_cast<size_t>(n));
-        WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-    }
-    return s;
+    return narrow(std::wstring(p));
 }
 
 }  // namespace plx

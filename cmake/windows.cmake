@@ -5,7 +5,8 @@ add_library(plxwin STATIC
   app/win32_app.cpp
   screen/win32_frmScreen.cpp
   settings/win32_registry.cpp
-  settings/win32_frmOptions.cpp)
+  settings/win32_frmOptions.cpp
+  settings/win32_text.cpp)
 target_compile_definitions(plxwin PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(plxwin PUBLIC plxcore gdi32 comdlg32 winmm user32)
 

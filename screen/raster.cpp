@@ -98,13 +98,6 @@ void RasterSurface::resize(int width, int height) {
     markDirty(0, 0, width_ - 1, height_ - 1);
 }
 
-PixelRect RasterSurface::takeDirty() {
-    PixelRect r;
-    for (const PixelRect& d : dirty_) r.unite(d);
-    dirty_.clear();
-    return r;
-}
-
 void RasterSurface::takeDirtyRects(std::vector<PixelRect>& out) {
     out.clear();
     out.swap(dirty_);

@@ -30,9 +30,8 @@ public:
     int height() const { return height_; }
     const uint32_t* pixels() const { return pixels_.data(); }
     uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
-    // The box of pixels changed since the last call.
-    PixelRect takeDirty();
-    // The same as a few boxes (swapped into out), so that scattered changes stay small.
+    // The boxes of pixels changed since the last call (swapped into out): a few boxes rather
+    // than their union, so that scattered changes stay small.
     void takeDirtyRects(std::vector<PixelRect>& out);
     // World position of a pixel's top-left corner (for mouse positions).
     float worldX(double px) const;

@@ -4,29 +4,13 @@
 
 #include <string>
 
+#include "settings/win32_text.h"
+
 namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXOptions";
 constexpr UINT_PTR kTimer1 = 1;
 enum : int { idText1 = 101, idText2, idText3, idCheck2, idCommand1, idCommand3, idCommand4 };
-
-std::wstring widen(const std::string& s) {
-    std::wstring w;
-    if (s.empty()) return w;
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    w.resize(static_cast<size_t>(n));
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-    return w;
-}
-
-std::string narrow(const std::wstring& w) {
-    std::string s;
-    if (w.empty()) return s;
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-    s.resize(static_cast<size_t>(n));
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
 }  // namespace
 
 OptionsWindow::OptionsWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> startScreen,

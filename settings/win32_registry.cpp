@@ -2,27 +2,13 @@
 
 #include <windows.h>
 
+#include "settings/win32_text.h"
+
 #include <string>
 #include <vector>
 
 namespace plx {
 namespace {
-std::wstring widen(const std::string& s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), int(s.size()), w.data(), n);
-    return w;
-}
-
-std::string narrow(const wchar_t* w, size_t len) {
-    if (len == 0) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w, int(len), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w, int(len), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
 // Splits "HKCU\Software\VESK\PLX\MAX_MAL" into the hive, the key path and the value name.
 bool splitName(const std::string& fullName, HKEY& root, std::wstring& key, std::wstring& value) {
     static const struct { const char* prefix; HKEY root; } roots[] = {

@@ -1,6 +1,8 @@
 // Benchmarks of the frame tick's work: motion, collisions and the drawing pass.
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
@@ -34,9 +36,11 @@ struct Field {
 // The whole tick of a running field (no window copy).
 static void BM_FrameTick(benchmark::State& state) {
     Field f(static_cast<int>(state.range(0)));
+    std::vector<plx::PixelRect> boxes;
     for (auto _ : state) {
         f.screen.frameTick();
-        benchmark::DoNotOptimize(f.surface.takeDirty());
+        f.surface.takeDirtyRects(boxes);
+        benchmark::DoNotOptimize(boxes.data());
     }
 }
 BENCHMARK(BM_FrameTick)->Arg(20)->Arg(200)->Arg(1000);

@@ -21,6 +21,7 @@
 
 #include "app/win32_app.h"
 #include "settings/memory_registry.h"
+#include "settings/win32_text.h"
 
 namespace {
 HWND gArea = nullptr;
@@ -144,20 +145,12 @@ int inproc(HINSTANCE inst, int seconds) {
     std::fflush(stdout);
     return 0;
 }
-std::string utf8(const std::wstring& w) {
-    if (w.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), nullptr, 0, nullptr, nullptr);
-    std::string s(static_cast<size_t>(n), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, w.data(), int(w.size()), s.data(), n, nullptr, nullptr);
-    return s;
-}
-
 std::string windowText(HWND h) {
     // WM_GETTEXT, not GetWindowText, which does not ask controls of other processes.
     wchar_t buf[1024];
     const int n = static_cast<int>(SendMessageW(h, WM_GETTEXT, 1024, reinterpret_cast<LPARAM>(buf)));
     // One line per value: line breaks are written as \n.
-    std::string s = utf8(std::wstring(buf, static_cast<size_t>(n > 0 ? n : 0))), out;
+    std::string s = plx::narrow(std::wstring(buf, static_cast<size_t>(n > 0 ? n : 0))), out;
     for (char c : s) {
         if (c == '\r') out += "\\r";
         else if (c == '\n') out += "\\n";
@@ -182,7 +175,7 @@ BOOL CALLBACK printControl(HWND h, LPARAM) {
     GetWindowRect(h, &r);
     const int id = GetDlgCtrlID(h);
     const LRESULT check = SendMessageW(h, BM_GETCHECK, 0, 0);
-    std::printf("control id=%d class=%s x=%ld y=%ld w=%ld h=%ld check=%d text=%s\n", id, utf8(cls).c_str(), r.left,
+    std::printf("control id=%d class=%s x=%ld y=%ld w=%ld h=%ld check=%d text=%s\n", id, plx::narrow(cls).c_str(), r.left,
                 r.top, r.right - r.left, r.bottom - r.top, std::wstring(cls) == L"Button" ? int(check) : -1,
                 windowText(h).c_str());
     return TRUE;

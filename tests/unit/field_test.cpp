@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
@@ -221,10 +222,12 @@ TEST(Start, CountZeroGivesAnEmptyFieldAndNothingIsDrawn) {
     ASSERT_EQ(f.screen.balls.size(), 1u);
     EXPECT_TRUE(allZero(f.screen.balls[0]));
     f.host.setVisible(true);
-    (void)f.surface.takeDirty();
+    std::vector<PixelRect> boxes;
+    f.surface.takeDirtyRects(boxes);
     f.screen.frameTick();
     f.screen.frameTick();
-    EXPECT_TRUE(f.surface.takeDirty().empty());
+    f.surface.takeDirtyRects(boxes);
+    EXPECT_TRUE(boxes.empty());
     EXPECT_TRUE(allZero(f.screen.balls[0]));
 }
 

@@ -35,6 +35,19 @@ struct Surf {
     RasterSurface s;
 };
 
+// The changed boxes, taken from the surface.
+std::vector<PixelRect> taken(RasterSurface& s) {
+    std::vector<PixelRect> rects;
+    s.takeDirtyRects(rects);
+    return rects;
+}
+
+bool inAny(const std::vector<PixelRect>& rects, int x, int y) {
+    for (const PixelRect& r : rects)
+        if (x >= r.left && x < r.right && y >= r.top && y < r.bottom) return true;
+    return false;
+}
+
 void ringPen(RasterSurface& s, int width) {
     s.setDrawStyle(kDrawInsideSolid);
     s.setDrawWidth(width);
@@ -314,23 +327,22 @@ TEST(RasterSurface, DirtyBoxCoversEveryChangedPixel) {
         Surf f;
         ringPen(f.s, 4);
         f.s.circle(1500, 300, 150, 0);  // some earlier picture
-        (void)f.s.takeDirty();
+        (void)taken(f.s);
         const std::vector<uint32_t> before = f.snapshot();
         op.draw(f.s);
         const std::vector<uint32_t> after = f.snapshot();
-        const PixelRect box = f.s.takeDirty();
+        const std::vector<PixelRect> boxes = taken(f.s);
         int changed = 0;
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 200; ++x) {
                 if (before[y * 200 + x] == after[y * 200 + x]) continue;
                 ++changed;
-                EXPECT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom)
-                    << op.what << ' ' << x << ',' << y;
+                EXPECT_TRUE(inAny(boxes, x, y)) << op.what << ' ' << x << ',' << y;
             }
         EXPECT_GT(changed, 0) << op.what;
-        EXPECT_FALSE(box.empty()) << op.what;
+        EXPECT_FALSE(boxes.empty()) << op.what;
         // Taken: nothing is dirty until the next change.
-        EXPECT_TRUE(f.s.takeDirty().empty()) << op.what;
+        EXPECT_TRUE(taken(f.s).empty()) << op.what;
     }
 }
 
@@ -339,14 +351,47 @@ TEST(RasterSurface, DirtyBoxOfClsCoversWhatItCleared) {
     ringPen(f.s, 4);
     f.s.circle(1500, 1500, 300, kRed);
     f.s.line(30, 30, 2970, 60, kRed);
-    (void)f.s.takeDirty();
+    (void)taken(f.s);
     const std::vector<uint32_t> before = f.snapshot();
     f.s.cls();
-    const PixelRect box = f.s.takeDirty();
+    const std::vector<PixelRect> boxes = taken(f.s);
     const std::vector<uint32_t> after = f.snapshot();
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
             if (before[y * 200 + x] != after[y * 200 + x]) {
-                EXPECT_TRUE(x >= box.left && x < box.right && y >= box.top && y < box.bottom) << x << ',' << y;
+                EXPECT_TRUE(inAny(boxes, x, y)) << x << ',' << y;
             }
+}
+
+TEST(RasterSurface, ScatteredChangesStayInSmallBoxes) {
+    // Two rings in opposite corners: their boxes, not the whole surface between them.
+    Surf f;
+    ringPen(f.s, 4);
+    (void)taken(f.s);
+    f.s.circle(300, 300, 150, kRed);
+    f.s.circle(2700, 2700, 150, kRed);
+    int area = 0;
+    for (const PixelRect& r : taken(f.s)) area += (r.right - r.left) * (r.bottom - r.top);
+    EXPECT_GT(area, 0);
+    EXPECT_LT(area, 2 * 25 * 25);  // each ring is 21 pixels across
+}
+
+TEST(RasterSurface, ManyChangesFoldIntoBoxesThatStillCoverThem) {
+    // More separate figures than boxes are kept: every changed pixel is still covered.
+    Surf f;
+    ringPen(f.s, 1);
+    (void)taken(f.s);
+    const std::vector<uint32_t> before = f.snapshot();
+    for (int i = 0; i < 100; ++i) f.s.circle(float(150 + (i % 10) * 300), float(150 + (i / 10) * 300), 45, kRed);
+    const std::vector<uint32_t> after = f.snapshot();
+    const std::vector<PixelRect> boxes = taken(f.s);
+    EXPECT_LE(boxes.size(), 64u);
+    int changed = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (before[y * 200 + x] != after[y * 200 + x]) {
+                ++changed;
+                EXPECT_TRUE(inAny(boxes, x, y)) << x << ',' << y;
+            }
+    EXPECT_GT(changed, 100 * 10);
 }
