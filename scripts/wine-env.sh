@@ -11,7 +11,7 @@
 # Functions (details above each):
 #   plx_wine_template DIR            build (once) a ready prefix at DIR
 #   plx_session_start / plx_session_stop
-#   plx_wine ARGS... / plx_wine_bg LOG ARGS... / plx_strip_cr
+#   plx_wine ARGS... / plx_wine_bg LOG ARGS...
 #   plx_screenshot FILE / plx_pixel X Y / plx_pixels SUBCOMMAND...
 #   plx_wait_window_name [--all] NAME TIMEOUT / plx_wait_window_gone NAME TIMEOUT
 #   plx_window_geometry WID / plx_wait_pid_exit PID TIMEOUT / plx_session_pids
@@ -170,22 +170,31 @@ _plx_wineserver_stop() {
   return 0
 }
 
+# _plx_prefix_pids PREFIX
+# Prints the pids of live processes that run in PREFIX.
+_plx_prefix_pids() {
+  local prefix=$1 files f pid
+  # grep matches its own environ too, but it has exited by the time the
+  # liveness check below runs.
+  files=$(grep -lzxF -- "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null) || true
+  for f in $files; do
+    pid=${f#/proc/}
+    pid=${pid%/environ}
+    [[ $pid == "$BASHPID" || $pid == "$$" ]] && continue
+    if _plx_pid_alive "$pid"; then echo "$pid"; fi
+  done
+  return 0
+}
+
 # _plx_prefix_reap PREFIX
 # wineserver -k signals its clients, but a busy machine may still be tearing one
 # down when the server has gone, and a process that had not yet connected is
 # not signalled at all: kill whatever still runs in PREFIX and wait (at most
 # 5 s) until it is gone.
 _plx_prefix_reap() {
-  local prefix=$1 files f pid i live
+  local prefix=$1 i live
   for ((i = 0; i < 50; i++)); do
-    files=$(grep -lzxF -- "WINEPREFIX=$prefix" /proc/[0-9]*/environ 2>/dev/null) || true
-    live=()
-    for f in $files; do
-      pid=${f#/proc/}
-      pid=${pid%/environ}
-      [[ $pid == "$BASHPID" || $pid == "$$" ]] && continue
-      if _plx_pid_alive "$pid"; then live+=("$pid"); fi
-    done
+    mapfile -t live < <(_plx_prefix_pids "$prefix")
     ((${#live[@]} == 0)) && return 0
     kill -KILL "${live[@]}" 2>/dev/null || true
     sleep 0.1
@@ -399,22 +408,9 @@ plx_session_stop() {
 # plx_session_pids
 # Prints the pids of live processes that run in this session's WINEPREFIX.
 plx_session_pids() {
-  local files f pid
   [[ -n ${PLX_WINEPREFIX:-} ]] || return 0
-  # grep matches its own environ too, but it has exited by the time the
-  # liveness check below runs.
-  files=$(grep -lzxF -- "WINEPREFIX=$PLX_WINEPREFIX" /proc/[0-9]*/environ 2>/dev/null) || true
-  for f in $files; do
-    pid=${f#/proc/}
-    pid=${pid%/environ}
-    [[ $pid == "$BASHPID" ]] && continue
-    if _plx_pid_alive "$pid"; then echo "$pid"; fi
-  done
-  return 0
+  _plx_prefix_pids "$PLX_WINEPREFIX"
 }
-
-# plx_strip_cr: filter that removes the CR of Wine's CR LF line ends.
-plx_strip_cr() { tr -d '\r'; }
 
 # plx_wine ARGS...
 # Runs wine in the foreground, stdout without CRs; returns wine's status.
