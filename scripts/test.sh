@@ -21,7 +21,7 @@ bash -c 'source scripts/wine-env.sh && plx_session_start && ctest --test-dir bui
   2>&1 | tee "$logs/win64.log" || status=1
 
 echo "== end-to-end tests under Wine and Xvfb"
-# Each test starts its own session; two at a time per core is what Wine and Xvfb bear well.
+# Each test starts its own session (own Xvfb and prefix), so they run side by side, one per core.
 ctest --test-dir build/native -j"$jobs" --output-on-failure -L e2e 2>&1 | tee "$logs/e2e.log" || status=1
 
 # One closing line over all three runs.
