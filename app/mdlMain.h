@@ -16,4 +16,9 @@ Mode selectMode(std::string_view argText);
 // outside the 32-bit range is clamped into it.
 int32_t previewHandle(std::string_view argText);
 
+// The owner window of "/c:HWND" or "/c HWND" (how the system's Screen Saver Settings opens
+// "Settings..."): true with the handle when the text starts with "/c" (either case) followed by
+// ':' or a blank and a number, read like the preview's handle. Anything else names no owner.
+bool dialogOwner(std::string_view argText, int32_t& handle);
+
 }  // namespace plx

@@ -3,9 +3,14 @@
 namespace plx {
 
 void embedPreview(const int32_t& hostHandle, PreviewWindow& window) {
+    // A host area of another size (another dpi, another host) would show part of a fixed-size
+    // field, or leave part of the area empty.
+    const bool fitted = window.fitToHost(hostHandle);
     window.start();
-    window.setHeight(1680);
-    window.setWidth(2295);
+    if (!fitted) {
+        window.setHeight(1680);
+        window.setWidth(2295);
+    }
     window.setVisible(true);
     window.setParent(hostHandle);
 }

@@ -14,10 +14,15 @@ public:
     virtual void setVisible(bool visible) = 0;
     // Makes the window a child of the host's window; the result is of no interest.
     virtual void setParent(int32_t hostHandle) = 0;
+    // When the handle names a window: places this window at (0, 0) with the size of the host's
+    // client area, follows the host's later resizes, and returns true. Otherwise false.
+    virtual bool fitToHost(int32_t hostHandle) = 0;
 };
 
-// Starts the field at the window's design size, sizes and shows it, then re-parents it into
-// the host's window, in that order. The window keeps its position (0, 0).
+// Sizes the window to the host's client area when the host is a window, then starts the field
+// (which lays the frame in that size), shows the window and re-parents it into the host's
+// window, in that order. With no host window the field keeps the window's design size of
+// 2295 x 1680 twips. The window keeps its position (0, 0).
 void embedPreview(const int32_t& hostHandle, PreviewWindow& window);
 
 }  // namespace plx

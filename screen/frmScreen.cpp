@@ -33,14 +33,14 @@ void FrmScreen::start() {
     }
 }
 
-void FrmScreen::frameTick() {
+void FrmScreen::frameTick(bool draw) {
     if (!host_.visible()) {
         host_.endProgram();
         return;
     }
     moveBalls(balls, halfWidth, halfHeight);
     resolveCollisions(balls);
-    drawBalls();
+    if (draw) drawBalls();
 }
 
 void FrmScreen::drawBalls() {

@@ -32,8 +32,10 @@ public:
     // Shows the window, lays the centred frame, reads the settings and places a new field.
     void start();
     // One frame, every 10 ms: ends the program if the window is hidden, else moves,
-    // collides and redraws the balls.
-    void frameTick();
+    // collides and redraws the balls. With draw false (nothing can be seen, the display is
+    // off) the balls move and collide but the surface is left as it is: the rings stay where
+    // they were last drawn, which is where the next drawing tick erases them.
+    void frameTick(bool draw = true);
     void drawBalls();
 
     void mouseDown(int button, int shift, float x, float y);

@@ -10,6 +10,8 @@ packages=(
   g++-mingw-w64-x86-64-posix
   wine wine64
   xvfb xauth xdotool imagemagick x11-utils
+  # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
+  xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
 )
 

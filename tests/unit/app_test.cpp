@@ -55,17 +55,22 @@ public:
     void setWidth(int twips) override { log.push_back("width " + std::to_string(twips)); }
     void setVisible(bool v) override { log.push_back(std::string("visible ") + (v ? "1" : "0")); }
     void setParent(int32_t h) override { log.push_back("parent " + std::to_string(h)); }
+    bool fitToHost(int32_t h) override {
+        log.push_back("fit " + std::to_string(h));
+        return hostIsWindow;
+    }
+    bool hostIsWindow = false;
     std::vector<std::string> log;
 };
 }  // namespace
 
-TEST(EmbedPreview, StartsSizesShowsThenReparents) {
+TEST(EmbedPreview, WithoutAHostWindowStartsAtTheDesignSizeShowsThenReparents) {
     for (int32_t handle : {1234, 0, -7, INT32_MAX}) {
         RecordingWindow window;
         const int32_t h = handle;
         embedPreview(h, window);
-        const std::vector<std::string> expected = {"start", "height 1680", "width 2295", "visible 1",
-                                                   "parent " + std::to_string(handle)};
+        const std::vector<std::string> expected = {"fit " + std::to_string(handle), "start", "height 1680",
+                                                   "width 2295", "visible 1", "parent " + std::to_string(handle)};
         EXPECT_EQ(window.log, expected) << handle;
         EXPECT_EQ(h, handle);
     }
@@ -76,4 +81,35 @@ TEST(EmbedPreview, HandleTakenFromTheCommandLine) {
     const int32_t h = previewHandle("/p 12ab");
     embedPreview(h, window);
     EXPECT_EQ(window.log.back(), "parent 12");
+}
+
+TEST(EmbedPreview, AHostWindowGivesItsSizeBeforeStartAndTheDesignSizeIsNotSet) {
+    RecordingWindow window;
+    window.hostIsWindow = true;
+    const int32_t h = 4242;
+    embedPreview(h, window);
+    const std::vector<std::string> expected = {"fit 4242", "start", "visible 1", "parent 4242"};
+    EXPECT_EQ(window.log, expected);
+}
+
+TEST(DialogOwner, SlashCWithColonOrBlankAndANumberNamesTheOwner) {
+    struct Case { const char* arg; bool owned; int32_t handle; };
+    const Case cases[] = {
+        {"/c:1234", true, 1234},   {"/C:1234", true, 1234},  {"/c 1234", true, 1234},
+        {"/c   77", true, 77},     {"/c:12ab", true, 12},    {"/c:-5", true, -5},
+        {"/c:0", true, 0},         {"/c:99999999999", true, INT32_MAX},
+        {"/c", false, 0},          {"/c:", false, 0},        {"/c ", false, 0},
+        {"/c:abc", false, 0},      {"/c1234", false, 0},     {"/c-1234", false, 0},
+        {"", false, 0},            {"/a", false, 0},         {"/a:1234", false, 0},
+        {"/s", false, 0},          {"/p 1234", false, 0},    {"c:1234", false, 0},
+        {" /c:1234", false, 0},    {"/c: -", false, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t h = -99;
+        EXPECT_EQ(dialogOwner(c.arg, h), c.owned) << '"' << c.arg << '"';
+        EXPECT_EQ(h, c.owned ? c.handle : -99) << '"' << c.arg << '"';
+        if (c.owned) {
+            EXPECT_STREQ(name(selectMode(c.arg)), "options") << '"' << c.arg << '"';
+        }
+    }
 }

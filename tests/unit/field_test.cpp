@@ -1,6 +1,7 @@
 // The field that start lays out: the centred frame, the list, and every ball's random placement.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -350,4 +351,41 @@ TEST(Start, SlotZeroStaysZeroAndNothingIsNaNOverManySettings) {
                 for (int i = 1; i <= 20; ++i)
                     EXPECT_TRUE(finite(f.screen.balls[i])) << size << ' ' << speed << ' ' << randomSize;
             }
+}
+
+// While nothing can be seen the tick moves the balls but leaves the surface alone; the next
+// drawing tick shows the field where it is then, as if it had been drawn all along.
+TEST(FrameTick, WithoutDrawingTheFieldMovesOnAndTheNextDrawingTickShowsItWhereItIs) {
+    for (const char* count : {"1", "20"}) {
+        Field seen(400, 300), dark(400, 300);
+        for (Field* f : {&seen, &dark}) {
+            f->set("MAX_MAL", count);
+            f->set("SPEED_MAL", "40");
+            f->screen.start();
+            f->screen.frameTick();
+        }
+        const std::vector<uint32_t> before(dark.surface.pixels(),
+                                           dark.surface.pixels() + dark.surface.width() * dark.surface.height());
+        for (int t = 0; t < 60; ++t) {
+            seen.screen.frameTick();
+            dark.screen.frameTick(false);
+        }
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), dark.surface.pixels())) << count;
+        ASSERT_EQ(seen.screen.balls.size(), dark.screen.balls.size());
+        for (size_t i = 1; i < seen.screen.balls.size(); ++i) {
+            EXPECT_EQ(seen.screen.balls[i].x, dark.screen.balls[i].x) << count << " ball " << i;
+            EXPECT_EQ(seen.screen.balls[i].vy, dark.screen.balls[i].vy) << count << " ball " << i;
+            EXPECT_NE(dark.screen.balls[i].x, dark.screen.balls[i].drawnX) << count << " ball " << i;
+        }
+        seen.screen.frameTick();
+        dark.screen.frameTick();
+        // One ring leaves no trace of the erase-by-redraw history: both pictures are the same.
+        if (std::string(count) == "1") {
+            EXPECT_TRUE(std::equal(seen.surface.pixels(),
+                                   seen.surface.pixels() + seen.surface.width() * seen.surface.height(),
+                                   dark.surface.pixels()));
+        }
+        for (size_t i = 1; i < dark.screen.balls.size(); ++i)
+            EXPECT_EQ(dark.screen.balls[i].drawnX, dark.screen.balls[i].x) << count << " ball " << i;
+    }
 }
