@@ -1,42 +1,61 @@
 #include "app/win32_app.h"
 
-#include <mmsystem.h>
-
 #include "app/mdlMain.h"
 #include "app/mdlProsmotr.h"
 #include "settings/win32_text.h"
 
 namespace plx {
 
-Win32App::Win32App(HINSTANCE instance, std::function<void()> endProgram)
-    : endProgram_(std::move(endProgram)), settings_(registry_), screen_(instance, settings_, endProgram_) {
-    // Windows rounds timers to its clock tick (about 15.6 ms) unless asked for 1 ms:
-    // the frame timer needs its 10 ms.
-    timeBeginPeriod(1);
-    options_ = std::make_unique<OptionsWindow>(instance, settings_, [this] { openFullScreen(); }, endProgram_);
+Win32App::Win32App(HINSTANCE instance, std::function<void()> endProgram, TimerResolution timerResolution)
+    : endProgram_(std::move(endProgram)), settings_(registry_),
+      screen_(instance, settings_, [this] { end(); }, std::move(timerResolution)) {
+    options_ = std::make_unique<OptionsWindow>(instance, settings_, [this] { openFullScreen(false); },
+                                               [this] { end(); });
 }
 
-Win32App::~Win32App() { timeEndPeriod(1); }
+Win32App::~Win32App() { releaseOwner(); }
 
-void Win32App::openFullScreen() {
+void Win32App::openFullScreen(bool topmost) {
     screen_.show();
-    screen_.maximize();
+    screen_.maximize(topmost);
     screen_.start();
+}
+
+void Win32App::releaseOwner() {
+    if (!owner_) return;
+    EnableWindow(owner_, TRUE);
+    owner_ = nullptr;
+}
+
+void Win32App::end() {
+    // Every way out ends here: the owner must not stay disabled after the program is gone.
+    releaseOwner();
+    endProgram_();
 }
 
 void Win32App::open(const std::string& argText) {
     switch (selectMode(argText)) {
     case Mode::Screen:
-        openFullScreen();
+        openFullScreen(true);
         break;
     case Mode::Preview: {
         const int32_t host = previewHandle(argText);
         embedPreview(host, screen_);
         break;
     }
-    case Mode::Options:
-        options_->show();
+    case Mode::Options: {
+        int32_t handle = 0;
+        HWND owner = nullptr;
+        if (dialogOwner(argText, handle)) owner = reinterpret_cast<HWND>(static_cast<intptr_t>(handle));
+        if (owner && !IsWindow(owner)) owner = nullptr;
+        options_->show(owner);
+        if (owner) {
+            // Like a modal dialog of the owner's: the owner takes no input while ours is open.
+            EnableWindow(owner, FALSE);
+            owner_ = owner;
+        }
         break;
+    }
     }
 }
 

@@ -16,7 +16,8 @@ namespace plx {
 class Win32App {
 public:
     // endProgram ends at once; the real program passes ExitProcess, tests something else.
-    Win32App(HINSTANCE instance, std::function<void()> endProgram);
+    Win32App(HINSTANCE instance, std::function<void()> endProgram,
+             TimerResolution timerResolution = TimerResolution::system());
     ~Win32App();
 
     // Opens the mode named by the argument text (the command line without the program's path).
@@ -25,11 +26,15 @@ public:
     int run();
 
     ScreenWindow& screen() { return screen_; }
+    OptionsWindow& options() { return *options_; }
 
 private:
-    void openFullScreen();
+    void openFullScreen(bool topmost);
+    void end();
+    void releaseOwner();
 
     std::function<void()> endProgram_;
+    HWND owner_ = nullptr;  // the window "/c:HWND" disabled while the dialog is open
     Win32Registry registry_;
     SettingsStore settings_;
     ScreenWindow screen_;

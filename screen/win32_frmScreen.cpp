@@ -1,9 +1,11 @@
 #include "screen/win32_frmScreen.h"
 
+#include <mmsystem.h>
 #include <windowsx.h>
 
 #include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 namespace plx {
 namespace {
@@ -37,12 +39,33 @@ uint64_t clockReading() {
 }
 
 int toPixels(int twips, double tpp) { return static_cast<int>(twips / tpp + 0.5); }
+
+// GUID_CONSOLE_DISPLAY_STATE: its setting is 0 off, 1 on, 2 dimmed.
+const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
+
+// How often a preview looks whether its window and its host still exist.
+constexpr UINT kWatchMs = 500;
+
+// A thread timer's procedure gets only the timer's id: which window it watches for.
+std::unordered_map<UINT_PTR, ScreenWindow*>& watchedWindows() {
+    static thread_local std::unordered_map<UINT_PTR, ScreenWindow*> windows;
+    return windows;
+}
 }  // namespace
 
-ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram)
-    : instance_(instance), settings_(settings), endProgram_(std::move(endProgram)) {}
+TimerResolution TimerResolution::system() {
+    return {[] { timeBeginPeriod(1); }, [] { timeEndPeriod(1); }};
+}
+
+ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram,
+                           TimerResolution timerResolution)
+    : instance_(instance), settings_(settings), endProgram_(std::move(endProgram)),
+      timerResolution_(std::move(timerResolution)) {}
 
 ScreenWindow::~ScreenWindow() {
+    stopWatch();
+    holdTimerResolution(false);
+    if (powerNotify_) UnregisterPowerSettingNotification(powerNotify_);
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -80,6 +103,8 @@ void ScreenWindow::load() {
     // The frame timer runs from load; its first tick is dispatched only after the caller,
     // which always starts the field in the same handler, has returned.
     SetTimer(hwnd_, kTimer1, 10, nullptr);
+    // Nothing needs drawing while the display is off.
+    powerNotify_ = RegisterPowerSettingNotification(hwnd_, &kConsoleDisplayState, DEVICE_NOTIFY_WINDOW_HANDLE);
 }
 
 void ScreenWindow::show() {
@@ -88,14 +113,20 @@ void ScreenWindow::show() {
     flush();
 }
 
-void ScreenWindow::maximize() {
+void ScreenWindow::maximize(bool topmost) {
     load();
-    HMONITOR mon = MonitorFromWindow(hwnd_, MONITOR_DEFAULTTOPRIMARY);
-    MONITORINFO mi = {};
-    mi.cbSize = sizeof mi;
-    GetMonitorInfoW(mon, &mi);
-    const RECT& r = mi.rcMonitor;
-    SetWindowPos(hwnd_, HWND_TOPMOST, r.left, r.top, r.right - r.left, r.bottom - r.top, SWP_SHOWWINDOW);
+    // The virtual screen spans every monitor; a monitor left of or above the primary one
+    // gives it a negative origin.
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+}
+
+void ScreenWindow::holdTimerResolution(bool hold) {
+    if (hold == resolutionHeld_) return;
+    resolutionHeld_ = hold;
+    auto& call = hold ? timerResolution_.raise : timerResolution_.release;
+    if (call) call();
 }
 
 void ScreenWindow::setVisible(bool visible) {
@@ -119,6 +150,7 @@ void ScreenWindow::setTimer2Enabled(bool enabled) {
 
 void ScreenWindow::start() {
     load();
+    holdTimerResolution(true);
     form_->start();
     flush();
 }
@@ -149,6 +181,49 @@ void ScreenWindow::setParent(int32_t hostHandle) {
         SetWindowLongPtrW(hwnd_, GWL_STYLE, (style & ~WS_POPUP) | WS_CHILD);
     }
     SetParent(hwnd_, host);
+    if (IsWindow(host) && !watchTimer_) {
+        // A host whose process dies takes our window with it but sends no WM_DESTROY, and the
+        // window's own timers die with it: a thread timer keeps looking.
+        host_ = host;
+        watchTimer_ = SetTimer(nullptr, 0, kWatchMs, watchProc);
+        if (watchTimer_) watchedWindows()[watchTimer_] = this;
+    }
+}
+
+bool ScreenWindow::fitToHost(int32_t hostHandle) {
+    load();
+    HWND host = reinterpret_cast<HWND>(static_cast<intptr_t>(hostHandle));
+    RECT r;
+    if (!IsWindow(host) || !GetClientRect(host, &r)) return false;
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+    return true;
+}
+
+void CALLBACK ScreenWindow::watchProc(HWND, UINT, UINT_PTR id, DWORD) {
+    auto& windows = watchedWindows();
+    auto it = windows.find(id);
+    if (it != windows.end()) it->second->watchHost();
+}
+
+void ScreenWindow::watchHost() {
+    if (!IsWindow(hwnd_) || !IsWindow(host_)) {
+        stopWatch();
+        holdTimerResolution(false);
+        endProgram_();
+        return;
+    }
+    // Follow the host's size; the frame stays as start laid it, only more or less of it shows.
+    RECT host, own;
+    if (GetClientRect(host_, &host) && GetClientRect(hwnd_, &own) &&
+        (host.right != own.right || host.bottom != own.bottom))
+        SetWindowPos(hwnd_, nullptr, 0, 0, host.right, host.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void ScreenWindow::stopWatch() {
+    if (!watchTimer_) return;
+    KillTimer(nullptr, watchTimer_);
+    watchedWindows().erase(watchTimer_);
+    watchTimer_ = 0;
 }
 
 void ScreenWindow::resizeBitmap(int width, int height) {
@@ -176,7 +251,7 @@ void ScreenWindow::resizeBitmap(int width, int height) {
 }
 
 void ScreenWindow::tick() {
-    form_->frameTick();
+    form_->frameTick(!displayOff_);
     flush();
 }
 
@@ -285,8 +360,21 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         flush();
         return msg == WM_XBUTTONUP ? TRUE : 0;
     }
+    case WM_POWERBROADCAST:
+        if (wp == PBT_POWERSETTINGCHANGE) {
+            const auto* ps = reinterpret_cast<const POWERBROADCAST_SETTING*>(lp);
+            if (ps && IsEqualGUID(ps->PowerSetting, kConsoleDisplayState) && ps->DataLength >= sizeof(DWORD)) {
+                DWORD state;
+                std::memcpy(&state, ps->Data, sizeof state);
+                // Off: the field ticks on unseen; on or dimmed: it is drawn again where it is.
+                displayOff_ = state == 0;
+            }
+        }
+        return TRUE;
     case WM_DESTROY:
         // The host destroys a preview window (or its parent) to stop it: end with it.
+        stopWatch();
+        holdTimerResolution(false);
         endProgram_();
         return 0;
     }

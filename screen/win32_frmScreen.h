@@ -13,13 +13,26 @@
 
 namespace plx {
 
+// The system timer resolution a running field asks for: Windows rounds timers to its clock
+// tick (about 15.6 ms) unless asked for 1 ms, and the frame timer needs its 10 ms. Held only
+// while a field runs, since it speeds up the whole machine's timer. Tests count the calls.
+struct TimerResolution {
+    std::function<void()> raise;
+    std::function<void()> release;
+    static TimerResolution system();  // timeBeginPeriod(1) / timeEndPeriod(1)
+};
+
 class ScreenWindow : public ScreenHost, public PreviewWindow {
 public:
-    ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram);
+    ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram,
+                 TimerResolution timerResolution = TimerResolution::system());
     ~ScreenWindow() override;
 
-    void show();      // loads if needed and shows, not modal
-    void maximize();  // covers the whole screen, topmost
+    void show();  // loads if needed and shows, not modal
+    // Covers the whole virtual screen (every monitor). Topmost for the screen saver's "/s";
+    // the field that the options dialog starts is an ordinary window the dialog can come back
+    // in front of.
+    void maximize(bool topmost = true);
     HWND hwnd() const { return hwnd_; }
     FrmScreen& form() { return *form_; }
     RasterSurface& surface() { return *surface_; }
@@ -41,8 +54,16 @@ public:
     void setHeight(int twips) override;
     void setWidth(int twips) override;
     void setParent(int32_t hostHandle) override;
+    bool fitToHost(int32_t hostHandle) override;
+
+    bool timerResolutionHeld() const { return resolutionHeld_; }
+    bool displayOff() const { return displayOff_; }
 
 private:
+    void holdTimerResolution(bool hold);
+    void watchHost();
+    void stopWatch();
+    static void CALLBACK watchProc(HWND, UINT, UINT_PTR id, DWORD);
     void load();
     void resizeBitmap(int width, int height);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
@@ -58,6 +79,12 @@ private:
     uint32_t* bits_ = nullptr;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;
     bool timer2_ = false;
+    TimerResolution timerResolution_;
+    bool resolutionHeld_ = false;
+    HWND host_ = nullptr;        // the preview's host window, watched while it runs
+    UINT_PTR watchTimer_ = 0;    // a thread timer: it outlives a window destroyed behind our back
+    HPOWERNOTIFY powerNotify_ = nullptr;
+    bool displayOff_ = false;
     std::vector<PixelRect> dirty_;
     std::unique_ptr<RasterSurface> surface_;
     std::unique_ptr<FrmScreen> form_;

@@ -35,7 +35,7 @@ HWND OptionsWindow::box(OptionsBox b) const {
     return nullptr;
 }
 
-void OptionsWindow::create() {
+void OptionsWindow::create(HWND owner) {
     HDC screen = GetDC(nullptr);
     const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
     ReleaseDC(nullptr, screen);
@@ -58,7 +58,7 @@ void OptionsWindow::create() {
     RECT r = {0, 0, px(2010), px(2910)};
     AdjustWindowRectEx(&r, style, FALSE, 0);
     CreateWindowExW(0, kClassName, L"PLX", style, CW_USEDEFAULT, CW_USEDEFAULT, r.right - r.left,
-                    r.bottom - r.top, nullptr, nullptr, instance_, this);
+                    r.bottom - r.top, owner, nullptr, instance_, this);
 
     NONCLIENTMETRICSW ncm = {};
     ncm.cbSize = sizeof ncm;
@@ -92,9 +92,9 @@ void OptionsWindow::create() {
     SetTimer(hwnd_, kTimer1, 1000, nullptr);
 }
 
-void OptionsWindow::show() {
+void OptionsWindow::show(HWND owner) {
     if (!hwnd_) {
-        create();
+        create(owner);
         logic_.load();
     }
     ShowWindow(hwnd_, SW_SHOW);

@@ -14,7 +14,9 @@ public:
                   std::function<void()> endProgram);
     ~OptionsWindow() override;
 
-    void show();  // creates the window (filling it from the store) and shows it, not modal
+    // Creates the window (filling it from the store) and shows it, not modal; an owner window
+    // keeps the dialog in front of it.
+    void show(HWND owner = nullptr);
     HWND hwnd() const { return hwnd_; }
 
     std::string text(OptionsBox box) const override;
@@ -30,7 +32,7 @@ public:
 
 private:
     HWND box(OptionsBox b) const;
-    void create();
+    void create(HWND owner);
     void drawColorButton(const DRAWITEMSTRUCT& di);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);

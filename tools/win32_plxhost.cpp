@@ -1,7 +1,23 @@
 // plxhost: a stand-in for the Screen Saver Settings preview, for trying and testing "/p".
-//   plxhost spawn PLX.scr [SECONDS]  starts "PLX.scr /p HWND" as its own process, checks that its
-//                                    window became a child of the preview area, then destroys the
-//                                    host window and checks that the process ends
+//   plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]]
+//                                    starts "PLX.scr /p HWND" as its own process with a preview
+//                                    area of W x H pixels (152 x 112), checks that its window
+//                                    became a child of the preview area, resizes the area to
+//                                    W2 x H2 when given, then destroys the host window and checks
+//                                    that the process ends
+//   plxhost area W H                 a host with a W x H preview area whose handle it prints
+//                                    ("area=HWND"); runs until it is killed or closed
+//   plxhost probe HWND [SECONDS]     waits for a window of another process inside the area HWND
+//                                    and prints its size and its process id
+//   plxhost owned PLX.scr colon|space|invalid close|field
+//                                    starts "PLX.scr /c:HWND" ("/c HWND"; "invalid": a handle
+//                                    that names no window) with a window of its own as HWND,
+//                                    prints the dialog's owner and whether that window is
+//                                    enabled, then closes the dialog or presses "Start" and
+//                                    double-clicks the field, and prints the same after the end
+//   plxhost raise                    brings the options dialog to the front as the user would
+//                                    (after "Start"), prints where it is and whether the field
+//                                    is topmost
 //   plxhost inproc [SECONDS]         runs the preview inside this process (on a second thread), so
 //                                    that what it draws shows on screen; 0 seconds: until closed
 //   plxhost dialog [SECONDS]         waits for the options dialog and prints its controls (class,
@@ -15,6 +31,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -31,17 +48,18 @@ LRESULT CALLBACK hostProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return DefWindowProcW(hwnd, msg, wp, lp);
 }
 
-HWND makeHost(HINSTANCE inst) {
+HWND makeHost(HINSTANCE inst, int areaW = 152, int areaH = 112) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = hostProc;
     wc.hInstance = inst;
     wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
     wc.lpszClassName = L"PLXHost";
     RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, L"PLXHost", L"PLX preview host", WS_POPUP | WS_VISIBLE, 100, 100, 200, 160,
-                                nullptr, nullptr, inst, nullptr);
+    HWND host = CreateWindowExW(0, L"PLXHost", L"PLX preview host", WS_POPUP | WS_VISIBLE, 100, 100,
+                                std::max(200, areaW + 48), std::max(160, areaH + 48), nullptr, nullptr, inst,
+                                nullptr);
     // The preview area, as the settings dialog has one: 152 x 112 pixels at (20, 20).
-    gArea = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 20, 20, 152, 112, host,
+    gArea = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE | SS_BLACKRECT, 20, 20, areaW, areaH, host,
                             nullptr, inst, nullptr);
     return host;
 }
@@ -77,8 +95,17 @@ BOOL CALLBACK findChild(HWND hwnd, LPARAM lp) {
     return TRUE;
 }
 
-int spawn(HINSTANCE inst, const std::wstring& scr, int seconds) {
-    HWND host = makeHost(inst);
+void printChild(const char* prefix, HWND child, HWND area) {
+    RECT r;
+    GetWindowRect(child, &r);
+    POINT p = {r.left, r.top};
+    ScreenToClient(area, &p);
+    std::printf("%s_x=%ld\n%s_y=%ld\n%s_w=%ld\n%s_h=%ld\n", prefix, p.x, prefix, p.y, prefix, r.right - r.left,
+                prefix, r.bottom - r.top);
+}
+
+int spawn(HINSTANCE inst, const std::wstring& scr, int seconds, int areaW, int areaH, int resizeW, int resizeH) {
+    HWND host = makeHost(inst, areaW, areaH);
     pump(200);
     wchar_t cmd[1024];
     std::swprintf(cmd, 1024, L"\"%ls\" /p %lld", scr.c_str(), static_cast<long long>(reinterpret_cast<intptr_t>(gArea)));
@@ -106,6 +133,21 @@ int spawn(HINSTANCE inst, const std::wstring& scr, int seconds) {
                     GetParent(s.found) == gArea ? 1 : 0, p.x, p.y, r.right - r.left, r.bottom - r.top,
                     (style & WS_CHILD) ? 1 : 0, (style & WS_VISIBLE) ? 1 : 0);
         ok = ok && GetParent(s.found) == gArea;
+        if (resizeW > 0 && resizeH > 0) {
+            SetWindowPos(host, nullptr, 0, 0, std::max(200, resizeW + 48), std::max(160, resizeH + 48),
+                         SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            SetWindowPos(gArea, nullptr, 0, 0, resizeW, resizeH, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            // The preview looks at its host about twice a second.
+            const DWORD r0 = GetTickCount();
+            RECT now = {};
+            while (GetTickCount() - r0 < 3000) {
+                pump(20);
+                GetWindowRect(s.found, &now);
+                if (now.right - now.left == resizeW && now.bottom - now.top == resizeH) break;
+            }
+            printChild("resized", s.found, gArea);
+            std::printf("resize_ms=%lu\n", GetTickCount() - r0);
+        }
     }
     const DWORD alive = WaitForSingleObject(pi.hProcess, 0);
     std::printf("running_before_destroy=%d\n", alive == WAIT_TIMEOUT ? 1 : 0);
@@ -222,6 +264,124 @@ int msgbox(const std::wstring& title, int seconds) {
     return 0;
 }
 
+int area(HINSTANCE inst, int w, int h) {
+    makeHost(inst, w, h);
+    std::printf("area=%lld\n", static_cast<long long>(reinterpret_cast<intptr_t>(gArea)));
+    std::fflush(stdout);
+    pump(-1);
+    return 0;
+}
+
+int probe(HWND areaWindow, int seconds) {
+    ChildSearch s = {0, nullptr};
+    // Any child will do: look for the first one.
+    auto first = [](HWND h, LPARAM lp) -> BOOL {
+        reinterpret_cast<ChildSearch*>(lp)->found = h;
+        return FALSE;
+    };
+    for (int t = 0; t <= seconds * 20 && !s.found; ++t) {
+        EnumChildWindows(areaWindow, first, reinterpret_cast<LPARAM>(&s));
+        if (!s.found) Sleep(50);
+    }
+    std::printf("child=%d\n", s.found ? 1 : 0);
+    if (!s.found) return 1;
+    DWORD pid = 0;
+    GetWindowThreadProcessId(s.found, &pid);
+    printChild("child", s.found, areaWindow);
+    std::printf("child_pid=%lu\n", pid);
+    return 0;
+}
+
+LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
+
+// Waits (pumping, so that our windows answer) until FindWindow finds a visible window.
+HWND pumpFor(const wchar_t* cls, const wchar_t* title, int seconds) {
+    for (int t = 0; t <= seconds * 50; ++t) {
+        HWND h = FindWindowW(cls, title);
+        if (h && IsWindowVisible(h)) return h;
+        pump(20);
+    }
+    return nullptr;
+}
+
+int owned(HINSTANCE inst, const std::wstring& scr, const std::wstring& form, const std::wstring& ending) {
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = ownerProc;
+    wc.hInstance = inst;
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    wc.lpszClassName = L"PLXOwner";
+    RegisterClassW(&wc);
+    HWND owner = CreateWindowExW(0, L"PLXOwner", L"PLX owner", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 300, 200, 400, 300,
+                                 nullptr, nullptr, inst, nullptr);
+    long long handle = static_cast<long long>(reinterpret_cast<intptr_t>(owner));
+    if (form == L"invalid") {
+        HWND gone = CreateWindowExW(0, L"PLXOwner", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, inst, nullptr);
+        handle = static_cast<long long>(reinterpret_cast<intptr_t>(gone));
+        DestroyWindow(gone);
+    }
+    pump(200);
+    wchar_t cmd[1024];
+    std::swprintf(cmd, 1024, L"\"%ls\" /c%lc%lld", scr.c_str(), form == L"space" ? L' ' : L':', handle);
+    STARTUPINFOW si = {};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi = {};
+    if (!CreateProcessW(nullptr, cmd, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        std::printf("error=cannot start the screen saver\n");
+        return 2;
+    }
+    HWND d = pumpFor(L"PLXOptions", L"PLX", 15);
+    std::printf("dialog=%d\n", d ? 1 : 0);
+    if (d) {
+        pump(300);
+        const HWND o = GetWindow(d, GW_OWNER);
+        std::printf("dialog_owner=%s\n", o == owner ? "ours" : o ? "other" : "none");
+        std::printf("owner_enabled_while_open=%d\n", IsWindowEnabled(owner) ? 1 : 0);
+        if (ending == L"field") {
+            SendMessageW(GetDlgItem(d, 107), BM_CLICK, 0, 0);  // "Start"
+            HWND field = pumpFor(L"PLXScreen", L"PLX", 10);
+            std::printf("field=%d\n", field ? 1 : 0);
+            if (field) {
+                pump(500);
+                std::printf("owner_enabled_with_field=%d\n", IsWindowEnabled(owner) ? 1 : 0);
+                PostMessageW(field, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(50, 50));
+            }
+        } else {
+            PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0);
+        }
+    }
+    DWORD waited = WAIT_TIMEOUT;
+    for (int t = 0; t < 250 && waited == WAIT_TIMEOUT; ++t) {
+        pump(20);
+        waited = WaitForSingleObject(pi.hProcess, 0);
+    }
+    std::printf("ended=%d\n", waited == WAIT_OBJECT_0 ? 1 : 0);
+    pump(200);
+    std::printf("owner_enabled_after=%d\n", IsWindowEnabled(owner) ? 1 : 0);
+    if (waited != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    return d ? 0 : 1;
+}
+
+int raise() {
+    HWND d = waitFor(L"PLXOptions", L"PLX", 10);
+    HWND field = waitFor(L"PLXScreen", L"PLX", 10);
+    if (!d || !field) {
+        std::printf("error=no dialog or no field\n");
+        return 1;
+    }
+    std::printf("field_topmost=%d\n", (GetWindowLongPtrW(field, GWL_EXSTYLE) & WS_EX_TOPMOST) ? 1 : 0);
+    // What the task switcher does: the dialog becomes the foreground window, at the top of its band.
+    SetForegroundWindow(d);
+    SetWindowPos(d, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Sleep(300);
+    RECT r;
+    GetWindowRect(d, &r);
+    std::printf("dialog_x=%ld\ndialog_y=%ld\ndialog_w=%ld\ndialog_h=%ld\n", r.left, r.top, r.right - r.left,
+                r.bottom - r.top);
+    return 0;
+}
+
 int ticktime(int ticks) {
     plx::MemoryRegistry reg;
     plx::SettingsStore store(reg);
@@ -272,18 +432,31 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     const std::wstring mode = argc > 1 ? argv[1] : L"";
-    if (mode == L"spawn" && argc > 2) return spawn(inst, argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
+    auto num = [&](int i, int fallback) { return argc > i ? _wtoi(argv[i]) : fallback; };
+    if (mode == L"spawn" && argc > 2)
+        return spawn(inst, argv[2], num(3, 10), num(4, 152), num(5, 112), num(6, 0), num(7, 0));
+    if (mode == L"area" && argc > 3) return area(inst, num(2, 152), num(3, 112));
+    if (mode == L"owned" && argc > 4) {
+        const int rc = owned(inst, argv[2], argv[3], argv[4]);
+        std::fflush(stdout);
+        return rc;
+    }
     if (mode == L"inproc") return inproc(inst, argc > 2 ? _wtoi(argv[2]) : 0);
     int rc = 2;
     if (mode == L"dialog") rc = dialog(argc > 2 ? _wtoi(argv[2]) : 10);
     else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
     else if (mode == L"color" && argc > 2) rc = color(argc, argv);
     else if (mode == L"ticktime") rc = ticktime(argc > 2 ? _wtoi(argv[2]) : 1000);
+    else if (mode == L"probe" && argc > 2)
+        rc = probe(reinterpret_cast<HWND>(static_cast<intptr_t>(_wtoi64(argv[2]))), num(3, 10));
+    else if (mode == L"raise") rc = raise();
     else if (mode == L"close") {
         HWND d = FindWindowW(L"PLXOptions", L"PLX");
         rc = d && PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
     }
-    else std::printf("usage: plxhost spawn PLX.scr [SECONDS] | inproc [SECONDS] | dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel\n");
+    else std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
+                     "owned PLX.scr colon|space|invalid close|field | raise | inproc [SECONDS] | dialog [SECONDS] | "
+                     "msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS]\n");
     std::fflush(stdout);
     return rc;
     return 2;
