@@ -32,6 +32,13 @@
 #   PLX_PYTHON         python3 for plx_pixels (default /usr/bin/python3)
 #   PLX_DESKTOP_KEEPALIVE=0  do not keep the virtual desktop alive (see
 #                      plx_session_start)
+#   PLX_X_SERVER=xorg  two monitors: the session runs Xorg with the dummy video
+#                      driver (PLX_XORG_CONFIG, default scripts/xorg-two-monitors.conf;
+#                      needs root) instead of Xvfb, lays a second 1024x768 monitor
+#                      left of the primary one, and turns Wine's virtual desktop off
+#                      (with it Wine shows one desktop window, not two monitors).
+#                      Wine then sees the virtual screen at x = -1024, 2048x768;
+#                      plx_pixel takes root coordinates, the primary at x = 1024.
 
 PLX_ENV_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Matches the virtual desktop size set in the template.
@@ -137,11 +144,39 @@ _plx_xvfb_ready() {
   done
 }
 
-# Stops an Xvfb by pid (only if that pid still is an Xvfb).
+# Starts Xorg with the dummy driver's two heads on a free display, like
+# _plx_xvfb_spawn (the same variables; wait with _plx_xvfb_ready).
+_plx_xorg_spawn() {
+  local dir=$1 conf=${PLX_XORG_CONFIG:-$PLX_ENV_DIR/xorg-two-monitors.conf}
+  : >"$dir/xvfb.display"
+  Xorg -displayfd 3 -config "$conf" -logfile "$dir/xorg.log" -nolisten tcp -noreset \
+    3>"$dir/xvfb.display" </dev/null >"$dir/xvfb.log" 2>&1 9>&- &
+  _PLX_XVFB_PID=$!
+  _PLX_XVFB_DISPLAY=
+}
+
+# Lays the second head left of the primary one and waits until X reports two
+# monitors; Wine reads the layout when its first process starts.
+_plx_xorg_two_monitors() {
+  local i
+  DISPLAY=$_PLX_XVFB_DISPLAY xrandr --addmode DUMMY1 1024x768 >/dev/null 2>&1 || true
+  DISPLAY=$_PLX_XVFB_DISPLAY xrandr --output DUMMY1 --mode 1024x768 --left-of DUMMY0 >/dev/null 2>&1 || true
+  for ((i = 0; i < 50; i++)); do
+    if DISPLAY=$_PLX_XVFB_DISPLAY xrandr --listmonitors 2>/dev/null | grep -q '^Monitors: 2'; then
+      sleep 1  # the layout settles before a client reads it
+      return 0
+    fi
+    sleep 0.1
+  done
+  _plx_log "Xorg did not report two monitors"
+  return 1
+}
+
+# Stops the session's X server by pid (only if that pid still is an Xvfb or Xorg).
 _plx_xvfb_kill() {
   local pid=$1 i
   [[ -n $pid ]] || return 0
-  if _plx_pid_alive "$pid" && grep -qa Xvfb "/proc/$pid/cmdline" 2>/dev/null; then
+  if _plx_pid_alive "$pid" && grep -qaE 'Xvfb|Xorg' "/proc/$pid/cmdline" 2>/dev/null; then
     kill -TERM "$pid" 2>/dev/null || true
     for ((i = 0; i < 100; i++)); do
       _plx_pid_alive "$pid" || break
@@ -320,8 +355,13 @@ plx_session_start() {
   [[ -n $(trap -p INT) ]] || trap 'exit 130' INT
   [[ -n $(trap -p TERM) ]] || trap 'exit 143' TERM
 
-  # Xvfb starts while the prefix is copied.
-  _plx_xvfb_spawn "$PLX_SESSION_DIR"
+  # The X server starts while the prefix is copied.
+  if [[ ${PLX_X_SERVER:-xvfb} == xorg ]]; then
+    _plx_xorg_spawn "$PLX_SESSION_DIR"
+    _PLX_SCREEN=2048x768x24
+  else
+    _plx_xvfb_spawn "$PLX_SESSION_DIR"
+  fi
   PLX_XVFB_PID=$_PLX_XVFB_PID
   if ! { flock -s 9 && cp -a "$tpl" "$PLX_WINEPREFIX"; } 9>>"$tpl.lock"; then
     _plx_log "could not copy the template $tpl"
@@ -333,6 +373,14 @@ plx_session_start() {
     return 1
   fi
   PLX_DISPLAY=$_PLX_XVFB_DISPLAY
+  if [[ ${PLX_X_SERVER:-xvfb} == xorg ]]; then
+    if ! _plx_xorg_two_monitors; then
+      plx_session_stop
+      return 1
+    fi
+    # No virtual desktop: the registry file is plain text while no server runs.
+    sed -i '/^"Desktop"="Default"/d' "$PLX_WINEPREFIX/user.reg"
+  fi
 
   export DISPLAY=$PLX_DISPLAY WINEPREFIX=$PLX_WINEPREFIX WINEDEBUG=-all
   # winedbg disabled: a crash exits at once with a non-zero status.
@@ -374,7 +422,7 @@ plx_session_start() {
     plx_session_stop
     return 1
   fi
-  if ! plx_wait_window_name --all 'Wine desktop$' 10 >/dev/null; then
+  if [[ ${PLX_X_SERVER:-xvfb} != xorg ]] && ! plx_wait_window_name --all 'Wine desktop$' 10 >/dev/null; then
     _plx_log "Wine's virtual desktop window did not appear"
     plx_session_stop
     return 1
@@ -402,6 +450,7 @@ plx_session_stop() {
     eval "${_PLX_SAVED_ENV//declare -/declare -g}"
   fi
   unset _PLX_SAVED_ENV
+  _PLX_SCREEN=1024x768x24
   return 0
 }
 
