@@ -18,7 +18,7 @@
 //   plxhost raise                    brings the options dialog to the front as the user would
 //                                    (after "Start"), prints where it is and whether the field
 //                                    is topmost
-//   plxhost inproc [SECONDS]         runs the preview inside this process (on a second thread), so
+//   plxhost inproc [SECONDS [W H]]   runs the preview inside this process (on a second thread), so
 //                                    that what it draws shows on screen; 0 seconds: until closed
 //   plxhost dialog [SECONDS]         waits for the options dialog and prints its controls (class,
 //                                    screen rectangle, text, check state) and which one has focus
@@ -168,8 +168,8 @@ int spawn(HINSTANCE inst, const std::wstring& scr, int seconds, int areaW, int a
     return ok ? 0 : 1;
 }
 
-int inproc(HINSTANCE inst, int seconds) {
-    HWND host = makeHost(inst);
+int inproc(HINSTANCE inst, int seconds, int areaW, int areaH) {
+    HWND host = makeHost(inst, areaW, areaH);
     pump(100);
     const std::string arg = "/p " + std::to_string(static_cast<long long>(reinterpret_cast<intptr_t>(gArea)));
     DWORD threadId = 0;
@@ -441,7 +441,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
         std::fflush(stdout);
         return rc;
     }
-    if (mode == L"inproc") return inproc(inst, argc > 2 ? _wtoi(argv[2]) : 0);
+    if (mode == L"inproc") return inproc(inst, num(2, 0), num(3, 152), num(4, 112));
     int rc = 2;
     if (mode == L"dialog") rc = dialog(argc > 2 ? _wtoi(argv[2]) : 10);
     else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
