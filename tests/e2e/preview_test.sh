@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# "/p HWND": the field becomes a child of the host's preview window, at (0, 0) and 153 x 112
-# pixels, and the process ends when the host destroys that window. Drawn in-process, the
+# "/p HWND": the field becomes a child of the host's preview window, at (0, 0) and at the
+# preview area's size of 152 x 112 pixels, and the process ends when the host destroys that window. Drawn in-process, the
 # preview shows the field. "/p" without a number still runs and ends on a double-click.
 source "$(dirname "$0")/common.sh"
 plx_session_start
 
 out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 15 || true)
 echo "$out"
-for k in child=1 parent_ok=1 child_x=0 child_y=0 child_w=153 child_h=112 child_style_child=1 \
+for k in child=1 parent_ok=1 child_x=0 child_y=0 child_w=152 child_h=112 child_style_child=1 \
          child_visible=1 running_before_destroy=1 ended_after_destroy=1; do
   check "preview process: $k" grep -qx "$k" <<<"$out"
 done
