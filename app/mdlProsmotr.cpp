@@ -1,11 +1,13 @@
 #include "app/mdlProsmotr.h"
 
+#include "screen/frmScreen.h"
+
 namespace plx {
 
 void embedPreview(const int32_t& hostHandle, PreviewWindow& window) {
     window.start();
-    window.setHeight(1680);
-    window.setWidth(2295);
+    window.setHeight(kDesignHeightTwips);
+    window.setWidth(kDesignWidthTwips);
     window.setVisible(true);
     window.setParent(hostHandle);
 }

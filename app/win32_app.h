@@ -24,8 +24,6 @@ public:
     // Dispatches messages until WM_QUIT; returns its exit code.
     int run();
 
-    ScreenWindow& screen() { return screen_; }
-
 private:
     void openFullScreen();
 

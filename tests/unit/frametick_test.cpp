@@ -1,0 +1,54 @@
+// The frame tick seen through the calls it makes on the window and the surface.
+#include <gtest/gtest.h>
+
+#include "screen/frmScreen.h"
+#include "tests/support/balls.h"
+#include "tests/support/recording.h"
+
+using namespace plx;
+using namespace plx::test;
+
+TEST(FrameTick, HiddenWindowEndsTheProgramAndNothingMoves) {
+    RecordedScreen s;
+    s.screen.balls = {Ball{}, at(0, 0, 1), at(500, 500, 2)};
+    const BallList before = s.screen.balls;
+    s.host.setVisible(false);
+    s.log.clear();
+    s.screen.frameTick();
+    EXPECT_EQ(s.log, Log{"end"});
+    EXPECT_EQ(s.host.ends, 1);
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(sameBall(s.screen.balls[i], before[i])) << i;
+}
+
+TEST(FrameTick, EachBallIsErasedWhereItWasDrawnThenDrawnWhereItIs) {
+    RecordedScreen s;
+    Ball a;
+    a.x = 100;
+    a.y = 200;
+    a.vx = 3;
+    a.vy = -4;
+    a.radius = 50;
+    a.mass = 1;
+    Ball b = a;
+    b.x = 1000;
+    b.vx = 0;
+    b.vy = 0;
+    b.radius = 70;
+    b.color = kRed;
+    b.drawnX = 5;
+    b.drawnY = 6;
+    s.screen.balls = {Ball{}, a, b};
+    s.log.clear();
+    s.screen.frameTick();
+    const Log first = {Circle(0, 0, 50, kBack), Circle(103, 196, 50, 0), Circle(5, 6, 70, kBack),
+                       Circle(1000, 200, 70, kRed)};
+    EXPECT_EQ(s.log, first);
+    EXPECT_EQ(s.screen.balls[1].drawnX, 103.0f);
+    EXPECT_EQ(s.screen.balls[1].drawnY, 196.0f);
+    s.log.clear();
+    s.screen.frameTick();
+    const Log second = {Circle(103, 196, 50, kBack), Circle(106, 192, 50, 0), Circle(1000, 200, 70, kBack),
+                        Circle(1000, 200, 70, kRed)};
+    EXPECT_EQ(s.log, second);
+    EXPECT_TRUE(allZero(s.screen.balls[0]));
+}
