@@ -1,5 +1,7 @@
 #include "app/mdlProsmotr.h"
 
+#include "screen/frmScreen.h"
+
 namespace plx {
 
 void embedPreview(const int32_t& hostHandle, PreviewWindow& window) {
@@ -8,8 +10,8 @@ void embedPreview(const int32_t& hostHandle, PreviewWindow& window) {
     const bool fitted = window.fitToHost(hostHandle);
     window.start();
     if (!fitted) {
-        window.setHeight(1680);
-        window.setWidth(2295);
+        window.setHeight(kDesignHeightTwips);
+        window.setWidth(kDesignWidthTwips);
     }
     window.setVisible(true);
     window.setParent(hostHandle);

@@ -2,7 +2,7 @@
 
 #include "app/mdlMain.h"
 #include "app/mdlProsmotr.h"
-#include "settings/win32_text.h"
+#include "win32/win32_text.h"
 
 namespace plx {
 

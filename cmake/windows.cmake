@@ -6,7 +6,8 @@ add_library(plxwin STATIC
   screen/win32_frmScreen.cpp
   settings/win32_registry.cpp
   settings/win32_frmOptions.cpp
-  settings/win32_text.cpp)
+  win32/win32_text.cpp
+  win32/win32_window.cpp)
 target_compile_definitions(plxwin PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(plxwin PUBLIC plxcore gdi32 comdlg32 winmm user32)
 

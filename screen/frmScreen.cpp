@@ -1,7 +1,6 @@
 #include "screen/frmScreen.h"
 
 #include <algorithm>
-#include <new>
 
 #include "sim/collide.h"
 #include "sim/edit.h"
@@ -81,11 +80,11 @@ void FrmScreen::mouseMove(int button, int, float x, float y) {
     dottedPen();
     if (button == kLeftButton) {
         rectangle(lastX, lastY, surface_.backColor());
-        rectangle(x, y, 255);
+        rectangle(x, y, kRed);
     }
     if (button == kRightButton) {
         surface_.line(anchorX, anchorY, lastX, lastY, surface_.backColor());
-        surface_.line(anchorX, anchorY, x, y, 0);
+        surface_.line(anchorX, anchorY, x, y, kBlack);
     }
     ringPen();
     lastX = x;
@@ -118,9 +117,9 @@ void FrmScreen::pulseTick() {
     if (pulseStep == 0) pulseStep = 1;
     pulseRadius = static_cast<float>(pulseRadius + pulseStep * 10.0);
     if (pulseRadius > 1000 || pulseRadius < 10) pulseStep = -pulseStep;
-    surface_.circle(anchorX, anchorY, pulseRadius, 255);
+    surface_.circle(anchorX, anchorY, pulseRadius, kRed);
     dottedPen();
-    surface_.line(anchorX, anchorY, lastX, lastY, 0);
+    surface_.line(anchorX, anchorY, lastX, lastY, kBlack);
     ringPen();
 }
 

@@ -23,6 +23,15 @@ public:
 // Mouse button values: a press or release names one button, a move the sum of those held.
 constexpr int kLeftButton = 1;
 constexpr int kRightButton = 2;
+constexpr int kMiddleButton = 4;
+constexpr int kXButton1 = 8;
+constexpr int kXButton2 = 16;
+
+// The screen window as designed: at (0, 0), 2295 x 1680 twips (153 x 112 pixels at 96 dpi),
+// light blue until the first start paints it.
+constexpr int kDesignWidthTwips = 2295;
+constexpr int kDesignHeightTwips = 1680;
+constexpr int32_t kDesignBackColor = 16744576;
 
 class FrmScreen {
 public:

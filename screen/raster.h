@@ -36,8 +36,6 @@ public:
     // World position of a pixel's top-left corner (for mouse positions).
     float worldX(double px) const;
     float worldY(double py) const;
-    int drawStyle() const { return drawStyle_; }
-    int drawWidth() const { return drawWidth_; }
 
     static uint32_t toPixel(int32_t color);
 

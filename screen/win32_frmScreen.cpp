@@ -11,19 +11,19 @@ namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXScreen";
 constexpr UINT_PTR kTimer1 = 1, kTimer2 = 2;
-constexpr int kDesignWidthTwips = 2295, kDesignHeightTwips = 1680;
-constexpr int32_t kDesignBackColor = 16744576;
 
-// Buttons held during a move, as the sum of the button values (left 1, right 2, middle 4).
+// Buttons held during a move, as the sum of their button values.
 int heldButtons(WPARAM wp) {
     int b = 0;
-    if (wp & MK_LBUTTON) b |= 1;
-    if (wp & MK_RBUTTON) b |= 2;
-    if (wp & MK_MBUTTON) b |= 4;
-    if (wp & MK_XBUTTON1) b |= 8;
-    if (wp & MK_XBUTTON2) b |= 16;
+    if (wp & MK_LBUTTON) b |= kLeftButton;
+    if (wp & MK_RBUTTON) b |= kRightButton;
+    if (wp & MK_MBUTTON) b |= kMiddleButton;
+    if (wp & MK_XBUTTON1) b |= kXButton1;
+    if (wp & MK_XBUTTON2) b |= kXButton2;
     return b;
 }
+
+int xButton(WPARAM wp) { return GET_XBUTTON_WPARAM(wp) == XBUTTON1 ? kXButton1 : kXButton2; }
 
 int shiftState(WPARAM wp) {
     int s = 0;
@@ -37,8 +37,6 @@ uint64_t clockReading() {
     QueryPerformanceCounter(&t);
     return static_cast<uint64_t>(t.QuadPart);
 }
-
-int toPixels(int twips, double tpp) { return static_cast<int>(twips / tpp + 0.5); }
 
 // GUID_CONSOLE_DISPLAY_STATE: its setting is 0 off, 1 on, 2 dimmed.
 const GUID kConsoleDisplayState = {0x6fe69556, 0x704a, 0x47a0, {0x8f, 0x24, 0xc2, 0x8d, 0x93, 0x6f, 0xda, 0x47}};
@@ -66,10 +64,7 @@ ScreenWindow::~ScreenWindow() {
     stopWatch();
     holdTimerResolution(false);
     if (powerNotify_) UnregisterPowerSettingNotification(powerNotify_);
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
+    destroyObjectWindow(hwnd_);
     if (memDC_) {
         SelectObject(memDC_, oldBitmap_);
         DeleteDC(memDC_);
@@ -79,23 +74,10 @@ ScreenWindow::~ScreenWindow() {
 
 void ScreenWindow::load() {
     if (hwnd_) return;
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    twipsPerPixel_ = 1440.0 / (dpi > 0 ? dpi : 96);
-
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(instance_, kClassName, &wc)) {
-        wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
-        wc.lpfnWndProc = wndProc;
-        wc.hInstance = instance_;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.lpszClassName = kClassName;
-        RegisterClassExW(&wc);
-    }
-    const int w = toPixels(kDesignWidthTwips, twipsPerPixel_), h = toPixels(kDesignHeightTwips, twipsPerPixel_);
+    twipsPerPixel_ = screenTwipsPerPixel();
+    registerWindowClass(instance_, kClassName, objectWindowProc<ScreenWindow>, CS_DBLCLKS, nullptr);
+    const int w = twipsToPixels(kDesignWidthTwips, twipsPerPixel_);
+    const int h = twipsToPixels(kDesignHeightTwips, twipsPerPixel_);
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
@@ -159,7 +141,7 @@ void ScreenWindow::setHeight(int twips) {
     load();
     RECT r;
     GetWindowRect(hwnd_, &r);
-    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, toPixels(twips, twipsPerPixel_),
+    SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, twipsToPixels(twips, twipsPerPixel_),
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -167,7 +149,7 @@ void ScreenWindow::setWidth(int twips) {
     load();
     RECT r;
     GetWindowRect(hwnd_, &r);
-    SetWindowPos(hwnd_, nullptr, 0, 0, toPixels(twips, twipsPerPixel_), r.bottom - r.top,
+    SetWindowPos(hwnd_, nullptr, 0, 0, twipsToPixels(twips, twipsPerPixel_), r.bottom - r.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -277,17 +259,6 @@ void ScreenWindow::flush(bool whole) {
     ReleaseDC(hwnd_, dc);
 }
 
-LRESULT CALLBACK ScreenWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        static_cast<ScreenWindow*>(cs->lpCreateParams)->hwnd_ = hwnd;
-    }
-    auto* self = reinterpret_cast<ScreenWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    return self->handle(msg, wp, lp);
-}
-
 LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     auto pos = [&](float& x, float& y) {
         x = surface_->worldX(GET_X_LPARAM(lp));
@@ -330,10 +301,10 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_MBUTTONDBLCLK:
     case WM_XBUTTONDOWN:
     case WM_XBUTTONDBLCLK: {
-        const int button = msg == WM_LBUTTONDOWN ? 1
-                           : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) ? 2
-                           : (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK) ? 4
-                           : (GET_XBUTTON_WPARAM(wp) == XBUTTON1 ? 8 : 16);
+        const int button = msg == WM_LBUTTONDOWN ? kLeftButton
+                           : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) ? kRightButton
+                           : (msg == WM_MBUTTONDOWN || msg == WM_MBUTTONDBLCLK) ? kMiddleButton
+                           : xButton(wp);
         // Keep the mouse while a button is held, so that a release outside still arrives.
         SetCapture(hwnd_);
         pos(x, y);
@@ -350,10 +321,10 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_RBUTTONUP:
     case WM_MBUTTONUP:
     case WM_XBUTTONUP: {
-        const int button = msg == WM_LBUTTONUP ? 1
-                           : msg == WM_RBUTTONUP ? 2
-                           : msg == WM_MBUTTONUP ? 4
-                           : (GET_XBUTTON_WPARAM(wp) == XBUTTON1 ? 8 : 16);
+        const int button = msg == WM_LBUTTONUP ? kLeftButton
+                           : msg == WM_RBUTTONUP ? kRightButton
+                           : msg == WM_MBUTTONUP ? kMiddleButton
+                           : xButton(wp);
         if (heldButtons(wp) == 0) ReleaseCapture();
         pos(x, y);
         form_->mouseUp(button, shiftState(wp), x, y);

@@ -7,9 +7,10 @@
 #include <memory>
 #include <vector>
 
-#include "app/mdlProsmotr.h"
 #include "screen/frmScreen.h"
+#include "screen/previewWindow.h"
 #include "screen/raster.h"
+#include "win32/win32_window.h"
 
 namespace plx {
 
@@ -67,7 +68,7 @@ private:
     void load();
     void resizeBitmap(int width, int height);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    friend LRESULT CALLBACK objectWindowProc<ScreenWindow>(HWND, UINT, WPARAM, LPARAM);
 
     HINSTANCE instance_;
     SettingsStore& settings_;

@@ -12,7 +12,7 @@ bash scripts/install-deps.sh
 bash scripts/build.sh >/dev/null
 arg=${1:-/s}
 export PLX_WINE_TEMPLATE=$PWD/build/wine-template
-source scripts/wine-env.sh
+source tests/e2e/lib/wine-env.sh
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 run() {
   case $arg in

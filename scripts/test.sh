@@ -17,7 +17,7 @@ ctest --test-dir build/native -j"$jobs" --output-on-failure -LE e2e 2>&1 | tee "
 
 echo "== Windows tests under Wine"
 # One Wine session (own Xvfb and prefix) for the whole Windows test binary.
-bash -c 'source scripts/wine-env.sh && plx_session_start && ctest --test-dir build/win64 --output-on-failure' \
+bash -c 'source tests/e2e/lib/wine-env.sh && plx_session_start && ctest --test-dir build/win64 --output-on-failure' \
   2>&1 | tee "$logs/win64.log" || status=1
 
 echo "== end-to-end tests under Wine and Xvfb"

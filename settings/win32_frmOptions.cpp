@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "settings/win32_text.h"
+#include "win32/win32_text.h"
 
 namespace plx {
 namespace {
@@ -19,10 +19,7 @@ OptionsWindow::OptionsWindow(HINSTANCE instance, SettingsStore& settings, std::f
       endProgram_(std::move(endProgram)) {}
 
 OptionsWindow::~OptionsWindow() {
-    if (hwnd_) {
-        SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-        DestroyWindow(hwnd_);
-    }
+    destroyObjectWindow(hwnd_);
     if (font_) DeleteObject(font_);
 }
 
@@ -36,23 +33,10 @@ HWND OptionsWindow::box(OptionsBox b) const {
 }
 
 void OptionsWindow::create(HWND owner) {
-    HDC screen = GetDC(nullptr);
-    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
-    ReleaseDC(nullptr, screen);
-    const double tpp = 1440.0 / (dpi > 0 ? dpi : 96);
-    auto px = [tpp](int twips) { return static_cast<int>(twips / tpp + 0.5); };
-
-    WNDCLASSEXW wc = {};
-    wc.cbSize = sizeof wc;
-    if (!GetClassInfoExW(instance_, kClassName, &wc)) {
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = wndProc;
-        wc.hInstance = instance_;
-        wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
-        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        wc.lpszClassName = kClassName;
-        RegisterClassExW(&wc);
-    }
+    const double tpp = screenTwipsPerPixel();
+    auto px = [tpp](int twips) { return twipsToPixels(twips, tpp); };
+    registerWindowClass(instance_, kClassName, objectWindowProc<OptionsWindow>, 0,
+                        reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
     // Fixed single border with the close button only; the client area is 2010 x 2910 twips.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU;
     RECT r = {0, 0, px(2010), px(2910)};
@@ -170,17 +154,6 @@ void OptionsWindow::drawColorButton(const DRAWITEMSTRUCT& di) {
         InflateRect(&f, -4, -4);
         DrawFocusRect(di.hDC, &f);
     }
-}
-
-LRESULT CALLBACK OptionsWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
-    if (msg == WM_NCCREATE) {
-        auto* cs = reinterpret_cast<CREATESTRUCTW*>(lp);
-        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(cs->lpCreateParams));
-        static_cast<OptionsWindow*>(cs->lpCreateParams)->hwnd_ = hwnd;
-    }
-    auto* self = reinterpret_cast<OptionsWindow*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    return self->handle(msg, wp, lp);
 }
 
 LRESULT OptionsWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {

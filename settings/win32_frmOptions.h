@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "settings/frmOptions.h"
+#include "win32/win32_window.h"
 
 namespace plx {
 
@@ -35,7 +36,7 @@ private:
     void create(HWND owner);
     void drawColorButton(const DRAWITEMSTRUCT& di);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
-    static LRESULT CALLBACK wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+    friend LRESULT CALLBACK objectWindowProc<OptionsWindow>(HWND, UINT, WPARAM, LPARAM);
 
     HINSTANCE instance_;
     FrmOptions logic_;

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "settings/win32_text.h"
+#include "win32/win32_text.h"
 
 #include <string>
 #include <vector>

@@ -5,12 +5,17 @@
 
 namespace plx {
 
+// Colour values: 0x00BBGGRR.
+constexpr int32_t kBlack = 0;   // the balls of a fresh field, the aim line
+constexpr int32_t kRed = 255;   // launched balls, the pulsing ring, the rubber band
+constexpr int32_t kBlue = 16711680;
+
 struct Ball {
     float x = 0, y = 0;       // centre, world units
     float vx = 0, vy = 0;     // velocity, world units per frame tick
     float radius = 0;
     float mass = 0;           // radius^(1/3)
-    int32_t color = 0;        // 0x00BBGGRR
+    int32_t color = kBlack;
     float drawnX = 0, drawnY = 0;  // centre of the ring now on the surface
 };
 

@@ -14,7 +14,7 @@ bool launchBall(BallList& balls, float anchorX, float anchorY, float releaseX, f
     b.mass = massOf(radius);
     b.x = anchorX;
     b.y = anchorY;
-    b.color = 255;
+    b.color = kRed;
     return true;
 }
 

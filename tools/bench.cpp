@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "screen/frmScreen.h"
+#include "screen/nullScreenHost.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
 #include "sim/collide.h"
@@ -12,18 +13,11 @@
 using namespace plx;
 
 namespace {
-struct Host : ScreenHost {
-    void setVisible(bool) override {}
-    bool visible() const override { return true; }
-    void setTimer2Enabled(bool) override {}
-    void endProgram() override {}
-};
-
 struct Field {
     MemoryRegistry reg;
     SettingsStore store{reg};
-    RasterSurface surface{1920, 1080, 15.0, 16744576};
-    Host host;
+    RasterSurface surface{1920, 1080, 15.0, kDesignBackColor};
+    NullScreenHost host;
     uint64_t clock = 1;
     FrmScreen screen{surface, host, store, [this] { return clock++; }};
     explicit Field(int count) {

@@ -11,6 +11,7 @@
 
 #include "fieldtext.h"
 #include "screen/frmScreen.h"
+#include "screen/nullScreenHost.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
 #include "sim/collide.h"
@@ -34,12 +35,6 @@ template <class T> bool number(const char* s, T& v) {
     return r.ec == std::errc() && *r.ptr == '\0';
 }
 
-struct HeadlessHost : ScreenHost {
-    void setVisible(bool) override {}
-    bool visible() const override { return true; }
-    void setTimer2Enabled(bool) override {}
-    void endProgram() override {}
-};
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -80,8 +75,8 @@ int main(int argc, char** argv) {
         reg.values[root + "COLOR_FON"] = "16711680";
         reg.values[root + "SIZE_RANDOM"] = randomSize ? "1" : "0";
         SettingsStore store(reg);
-        RasterSurface surface(widthPx, heightPx, 15.0, 16744576);
-        HeadlessHost host;
+        RasterSurface surface(widthPx, heightPx, 15.0, kDesignBackColor);
+        NullScreenHost host;
         FrmScreen screen(surface, host, store, [seed] { return static_cast<uint64_t>(seed); });
         screen.start();
         field.halfWidth = screen.halfWidth;

@@ -38,7 +38,7 @@
 
 #include "app/win32_app.h"
 #include "settings/memory_registry.h"
-#include "settings/win32_text.h"
+#include "win32/win32_text.h"
 
 namespace {
 HWND gArea = nullptr;
@@ -454,10 +454,10 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
         HWND d = FindWindowW(L"PLXOptions", L"PLX");
         rc = d && PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
     }
-    else std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
-                     "owned PLX.scr colon|space|invalid close|field | raise | inproc [SECONDS] | dialog [SECONDS] | "
-                     "msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS]\n");
+    else
+        std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
+                    "owned PLX.scr colon|space|invalid close|field | raise | inproc [SECONDS [W H]] | "
+                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS]\n");
     std::fflush(stdout);
     return rc;
-    return 2;
 }

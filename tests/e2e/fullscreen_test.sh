@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # "/s": the field fills the screen in the stored background colour, the defaults are stored,
 # the rings move; mouse movement and keys leave it running, a double-click ends it at once.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 W=1024 H=768
 

@@ -2,7 +2,7 @@
 # The mouse gestures with the real mouse: a left drag shows a red dotted rectangle and removes
 # the balls inside it; a right press pulses a red ring, and its release launches a red ball
 # that flies away from the release point.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 W=1024 H=768
 # Resting rings of one size: their centres keep 40 pixels from every edge.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Self-test of the Wine + Xvfb harness (scripts/wine-env.sh, tests/e2e/pixels.py):
+# Self-test of the Wine + Xvfb harness (tests/e2e/lib: wine-env.sh, pixels.py, check.sh):
 # builds a tiny Win32 probe (a red 200x100 popup at 0,0 titled "harness-probe"
 # that ends on a double click), runs it in a session and checks window lookup,
 # screenshots, pixel reads, mouse input, process waits, crash exit and cleanup.
@@ -7,36 +7,10 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-# shellcheck source-path=SCRIPTDIR/../.. source=scripts/wine-env.sh
-source "$here/../../scripts/wine-env.sh"
-
-t_begin=$(_plx_now_us)
-passed=0
-failed=0
-
-ok() { passed=$((passed + 1)); echo "ok - $1"; }
-not_ok() { failed=$((failed + 1)); echo "not ok - $1"; }
-# check DESCRIPTION COMMAND...: passes when COMMAND succeeds.
-check() {
-  local desc=$1
-  shift
-  if "$@"; then ok "$desc"; else not_ok "$desc"; fi
-}
-# check_eq DESCRIPTION EXPECTED ACTUAL
-check_eq() {
-  if [[ $2 == "$3" ]]; then ok "$1"; else not_ok "$1 (expected '$2', got '$3')"; fi
-}
-finish() {
-  local secs
-  secs=$(printf '%d.%01d' $((($(_plx_now_us) - t_begin) / 1000000)) $(((($(_plx_now_us) - t_begin) / 100000) % 10)))
-  echo "harness_selftest: $passed passed, $failed failed"
-  if ((failed == 0 && passed > 0)); then
-    echo "PASS harness_selftest (${secs} s)"
-    exit 0
-  fi
-  echo "FAIL harness_selftest (${secs} s)"
-  exit 1
-}
+# shellcheck source-path=SCRIPTDIR source=lib/wine-env.sh
+source "$here/lib/wine-env.sh"
+# shellcheck source=lib/check.sh
+source "$here/lib/check.sh"
 
 # shellcheck disable=SC2317  # called through check
 not_alive() { ! _plx_pid_alive "$1"; }
@@ -151,8 +125,8 @@ ok "probe window appears"
 check_eq "probe window geometry" "0 0 200 100" "$(plx_window_geometry "$wid")"
 
 # The window can be mapped before it has painted.
-deadline=$(_plx_deadline 5)
-while [[ $(plx_pixel 100 50) != ff0000 ]] && (($(_plx_now_us) < deadline)); do sleep 0.05; done
+probe_painted() { [[ $(plx_pixel 100 50) == ff0000 ]]; }
+plx_poll 5 probe_painted || true
 
 check_eq "plx_pixel inside the probe" ff0000 "$(plx_pixel 0 0)"
 check_eq "plx_pixel at the probe's last pixel" ff0000 "$(plx_pixel 199 99)"
@@ -200,6 +174,9 @@ rc=$?
 waited=$((($(_plx_now_us) - t_wait) / 1000))
 check "plx_wait_window_name gives 1 for a missing window after ~0.5 s (rc $rc, $waited ms)" \
   test "$rc" = 1 -a "$waited" -ge 450 -a "$waited" -lt 3000
+
+check "plx_poll runs its command once even with no time to wait" plx_poll 0 true
+check "plx_poll gives 1 when its command never succeeds" test "$(plx_poll 0.2 false; echo $?)" = 1
 
 # A crash must end the process with a failure status, not hang in a debugger.
 plx_wine_bg "$shots/crash.log" "$work/probe.exe" crash

@@ -4,7 +4,7 @@
 # flies across the border onto the primary one. In X's root window the left monitor is
 # x = 0..1023 and the primary x = 1024..2047.
 export PLX_X_SERVER=xorg
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
 check "X reports two monitors" grep -q '^Monitors: 2' <<<"$(xrandr --listmonitors)"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The options dialog with real typing, tabbing and clicks, against the real registry.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
 plx_wine_bg "$PLX_SESSION_DIR/opt.log" "$SCR"

@@ -4,7 +4,7 @@
 # when the program ends, by closing the dialog or by a double-click on a field it started.
 # A handle that names no window opens the dialog as before. After "Start" the field is an
 # ordinary window: the dialog comes back in front of it and takes clicks.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
 for c in "colon close" "space field" "invalid close"; do

@@ -3,7 +3,7 @@
 # 200 x 150) at (0, 0), follows a resize of the area, and fills the area with the field when
 # drawn in-process. When the host's process is killed without destroying its area, the
 # preview ends too.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
 val() { sed -n "s/^$1=//p" <<<"$2"; }

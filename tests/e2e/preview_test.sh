@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # "/p HWND": the field becomes a child of the host's preview window, at (0, 0) and at the
-# preview area's size of 152 x 112 pixels, and the process ends when the host destroys that window. Drawn in-process, the
-# preview shows the field. "/p" without a number still runs and ends on a double-click.
-source "$(dirname "$0")/common.sh"
+# preview area's size of 152 x 112 pixels, and the process ends when the host destroys that
+# window. Drawn in-process, the preview shows the field. "/p" without a number still runs
+# and ends on a double-click.
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
 out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 15 || true)

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # "/s" uses what is stored: colour, count, size, speed and random size.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
 # An empty red field.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The frame timer's real rate: a ball launched at exactly 1 pixel per tick is timed across
 # the screen. Prints the measured ticks per second; expects about 100 and never more.
-source "$(dirname "$0")/common.sh"
+source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 reg_set MAX_MAL 0
 plx_wine_bg "$PLX_SESSION_DIR/scr.log" "$SCR" /s

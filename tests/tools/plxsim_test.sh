@@ -4,8 +4,7 @@ set -uo pipefail
 SIM=${1:?usage: plxsim_test.sh PLXSIM}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-fails=0
-check() { if "${@:2}"; then echo "ok: $1"; else echo "FAIL: $1"; fails=$((fails + 1)); fi; }
+source "$(dirname "$0")/../e2e/lib/check.sh"
 
 # Floats print with %.9g and read back to the same bits.
 printf '# a comment\n\nfield 1000.5 800\nball 0.1 -0.2 0.3 1e-3 100 4.6415889 255\n' >"$tmp/f.txt"
@@ -58,5 +57,4 @@ check "naming line 32768" grep -q 'line 32768' "$tmp/err.txt"
 "$SIM" --ticks >"$tmp/out.txt" 2>"$tmp/err.txt"
 check "a missing option value: status 2" test $? -eq 2
 
-[[ $fails -eq 0 ]] && echo PASS || echo "FAILED: $fails"
-exit $((fails > 0))
+finish

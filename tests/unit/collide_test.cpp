@@ -7,7 +7,10 @@
 #include <random>
 #include <vector>
 
+#include "tests/support/balls.h"
+
 using namespace plx;
+using plx::test::allZero;
 
 namespace {
 
@@ -32,11 +35,6 @@ struct PairCase {
     Ball a, b;
     V aAfter, bAfter;
 };
-
-bool allZero(const Ball& b) {
-    return b.x == 0 && b.y == 0 && b.vx == 0 && b.vy == 0 && b.radius == 0 && b.mass == 0 &&
-           b.color == 0 && b.drawnX == 0 && b.drawnY == 0;
-}
 
 }  // namespace
 

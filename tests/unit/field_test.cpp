@@ -1,7 +1,6 @@
 // The field that start lays out: the centred frame, the list, and every ball's random placement.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <set>
@@ -11,41 +10,19 @@
 
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
+#include "screen/nullScreenHost.h"
 #include "settings/memory_registry.h"
+#include "tests/support/balls.h"
+#include "tests/support/recording.h"
 
 using namespace plx;
+using namespace plx::test;
 
 namespace {
 
 std::string full(const char* name) { return std::string("HKCU\\Software\\VESK\\PLX\\") + name; }
-
-class StubHost : public ScreenHost {
-public:
-    void setVisible(bool v) override {
-        visible_ = v;
-        ++visibleSets;
-    }
-    bool visible() const override { return visible_; }
-    void setTimer2Enabled(bool e) override { timer2 = e; }
-    void endProgram() override { ++ends; }
-    bool timer2 = false;
-    int ends = 0;
-    int visibleSets = 0;
-
-private:
-    bool visible_ = false;
-};
-
-bool allZero(const Ball& b) {
-    return b.x == 0 && b.y == 0 && b.vx == 0 && b.vy == 0 && b.radius == 0 && b.mass == 0 &&
-           b.color == 0 && b.drawnX == 0 && b.drawnY == 0;
-}
-
-bool finite(const Ball& b) {
-    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.vx) && std::isfinite(b.vy) &&
-           std::isfinite(b.radius) && std::isfinite(b.mass) && std::isfinite(b.drawnX) &&
-           std::isfinite(b.drawnY);
-}
+std::string R(const char* name) { return "R " + full(name); }
+std::string W(const char* name, const char* text) { return "W " + full(name) + "=" + text; }
 
 // A screen of the given pixel size at 15 twips per pixel, over an in-memory registry.
 struct Field {
@@ -62,7 +39,7 @@ struct Field {
     RasterSurface surface;
     MemoryRegistry reg;
     SettingsStore store;
-    StubHost host;
+    NullScreenHost host;
     uint64_t ticks = 1000;
     FrmScreen screen{surface, host, store, [this] { return ticks++; }};
 };
@@ -205,7 +182,7 @@ TEST(Start, SizeLargerThanHalfHeightStillCentresSymmetrically) {
     float minY = 1e9f, maxY = -1e9f;
     for (int i = 1; i <= 200; ++i) {
         const Ball& b = f.screen.balls[i];
-        EXPECT_TRUE(finite(b));
+        EXPECT_TRUE(finiteBall(b));
         EXPECT_LE(std::fabs(b.y), 160.0f);   // |size - halfHeight|
         EXPECT_LE(std::fabs(b.x), 147.5f);   // |halfWidth - size|
         minY = std::min(minY, b.y);
@@ -252,7 +229,7 @@ TEST(Start, NegativeSizeCountsAsZero) {
         ASSERT_EQ(f.screen.balls.size(), 21u);
         for (int i = 1; i <= 20; ++i) {
             const Ball& b = f.screen.balls[i];
-            EXPECT_TRUE(finite(b)) << i;
+            EXPECT_TRUE(finiteBall(b)) << i;
             EXPECT_EQ(b.radius, 0.0f);
             EXPECT_EQ(b.mass, 0.0f);
             EXPECT_GE(b.x, -7680.0f);
@@ -323,7 +300,7 @@ TEST(Start, BallsDifferEvenWhenTheClockStandsStill) {
     reg.values[full("MAX_MAL")] = "100";
     SettingsStore store(reg);
     RasterSurface surface(1024, 768, 15, 0);
-    StubHost host;
+    NullScreenHost host;
     FrmScreen screen(surface, host, store, [] { return uint64_t(42); });
     screen.start();
     ASSERT_EQ(screen.balls.size(), 101u);
@@ -349,43 +326,63 @@ TEST(Start, SlotZeroStaysZeroAndNothingIsNaNOverManySettings) {
                 ASSERT_EQ(f.screen.balls.size(), 21u);
                 EXPECT_TRUE(allZero(f.screen.balls[0]));
                 for (int i = 1; i <= 20; ++i)
-                    EXPECT_TRUE(finite(f.screen.balls[i])) << size << ' ' << speed << ' ' << randomSize;
+                    EXPECT_TRUE(finiteBall(f.screen.balls[i])) << size << ' ' << speed << ' ' << randomSize;
             }
 }
 
-// While nothing can be seen the tick moves the balls but leaves the surface alone; the next
-// drawing tick shows the field where it is then, as if it had been drawn all along.
-TEST(FrameTick, WithoutDrawingTheFieldMovesOnAndTheNextDrawingTickShowsItWhereItIs) {
-    for (const char* count : {"1", "20"}) {
-        Field seen(400, 300), dark(400, 300);
-        for (Field* f : {&seen, &dark}) {
-            f->set("MAX_MAL", count);
-            f->set("SPEED_MAL", "40");
-            f->screen.start();
-            f->screen.frameTick();
-        }
-        const std::vector<uint32_t> before(dark.surface.pixels(),
-                                           dark.surface.pixels() + dark.surface.width() * dark.surface.height());
-        for (int t = 0; t < 60; ++t) {
-            seen.screen.frameTick();
-            dark.screen.frameTick(false);
-        }
-        EXPECT_TRUE(std::equal(before.begin(), before.end(), dark.surface.pixels())) << count;
-        ASSERT_EQ(seen.screen.balls.size(), dark.screen.balls.size());
-        for (size_t i = 1; i < seen.screen.balls.size(); ++i) {
-            EXPECT_EQ(seen.screen.balls[i].x, dark.screen.balls[i].x) << count << " ball " << i;
-            EXPECT_EQ(seen.screen.balls[i].vy, dark.screen.balls[i].vy) << count << " ball " << i;
-            EXPECT_NE(dark.screen.balls[i].x, dark.screen.balls[i].drawnX) << count << " ball " << i;
-        }
-        seen.screen.frameTick();
-        dark.screen.frameTick();
-        // One ring leaves no trace of the erase-by-redraw history: both pictures are the same.
-        if (std::string(count) == "1") {
-            EXPECT_TRUE(std::equal(seen.surface.pixels(),
-                                   seen.surface.pixels() + seen.surface.width() * seen.surface.height(),
-                                   dark.surface.pixels()));
-        }
-        for (size_t i = 1; i < dark.screen.balls.size(); ++i)
-            EXPECT_EQ(dark.screen.balls[i].drawnX, dark.screen.balls[i].x) << count << " ball " << i;
-    }
+TEST(Start, ReadsSpeedSizeCountColourThenRandomSizeOncePerBall) {
+    MemoryRegistry reg;
+    reg.values[full("MAX_MAL")] = "3";
+    reg.values[full("SIZE_MAL")] = "100";
+    reg.values[full("SPEED_MAL")] = "5";
+    reg.values[full("COLOR_FON")] = "0";
+    reg.values[full("SIZE_RANDOM")] = "0";
+    SettingsStore store(reg);
+    RasterSurface surface(153, 112, 15, kDesignBackColor);
+    NullScreenHost host;
+    FrmScreen screen(surface, host, store, [] { return uint64_t(1); });
+    screen.start();
+    const std::vector<std::string> expected = {R("SPEED_MAL"), R("SIZE_MAL"), R("MAX_MAL"), R("COLOR_FON"),
+                                               R("SIZE_RANDOM"), R("SIZE_RANDOM"), R("SIZE_RANDOM")};
+    EXPECT_EQ(reg.log, expected);
+
+    // Each run of start reads the settings anew.
+    reg.log.clear();
+    reg.values[full("MAX_MAL")] = "1";
+    screen.start();
+    const std::vector<std::string> again = {R("SPEED_MAL"), R("SIZE_MAL"), R("MAX_MAL"), R("COLOR_FON"),
+                                            R("SIZE_RANDOM")};
+    EXPECT_EQ(reg.log, again);
+    EXPECT_EQ(screen.balls.size(), 2u);
+}
+
+TEST(Start, OnAFreshProfileWritesEachDefaultRightAfterItsRead) {
+    MemoryRegistry reg;
+    SettingsStore store(reg);
+    RasterSurface surface(153, 112, 15, kDesignBackColor);
+    NullScreenHost host;
+    FrmScreen screen(surface, host, store, [] { return uint64_t(1); });
+    screen.start();
+    std::vector<std::string> expected = {
+        R("SPEED_MAL"), W("SPEED_MAL", "15"), R("SIZE_MAL"), W("SIZE_MAL", "400"),
+        R("MAX_MAL"), W("MAX_MAL", "20"), R("COLOR_FON"), W("COLOR_FON", "16711680"),
+        R("SIZE_RANDOM"), W("SIZE_RANDOM", "1")};
+    for (int i = 2; i <= 20; ++i) expected.push_back(R("SIZE_RANDOM"));
+    EXPECT_EQ(reg.log, expected);
+    EXPECT_EQ(reg.values.size(), 5u);
+}
+
+TEST(Start, CallsOnTheWindowInOrder) {
+    Log log;
+    MemoryRegistry reg;
+    reg.values[std::string(settingsRoot) + "MAX_MAL"] = "2";
+    reg.values[std::string(settingsRoot) + "COLOR_FON"] = "255";
+    SettingsStore store(reg);
+    RecordingSurface surface(log);
+    RecordingHost host(log);
+    FrmScreen screen(surface, host, store, [] { return uint64_t(5); });
+    screen.start();
+    const Log expected = {"visible 1", "scale -7680 -5760 7680 5760", "backcolor 255"};
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(screen.balls.size(), 3u);
 }

@@ -1,159 +1,22 @@
-// The screen window's mouse gestures, the pulse step and the frame tick, seen through every
-// call they make on the drawing surface and the window.
+// The screen window's mouse gestures, the pulse step and the launch, seen through every call
+// they make on the drawing surface and the window.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
 #include <functional>
-#include <iomanip>
-#include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "screen/frmScreen.h"
-#include "screen/surface.h"
-#include "settings/memory_registry.h"
 #include "sim/edit.h"
+#include "tests/support/balls.h"
+#include "tests/support/recording.h"
 
 using namespace plx;
+using namespace plx::test;
 
 namespace {
-
-constexpr int32_t kBack = 1234567;  // background colour of the tests' field
-constexpr int32_t kRed = 255;
-constexpr int32_t kBlack = 0;
-
-std::string num(double v) {
-    std::ostringstream s;
-    s << std::setprecision(9) << v;
-    return s.str();
-}
-std::string Line(double x1, double y1, double x2, double y2, int32_t c) {
-    return "line " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2) + " " + std::to_string(c);
-}
-std::string Circle(double x, double y, double r, int32_t c) {
-    return "circle " + num(x) + " " + num(y) + " " + num(r) + " " + std::to_string(c);
-}
-const std::string DottedPen[] = {"style 2", "width 1"};
-const std::string RingPen[] = {"style 6", "width 4"};
-
-using Log = std::vector<std::string>;
-
-// A surface that draws nothing and records every call, in order, with its arguments.
-class RecordingSurface : public Surface {
-public:
-    explicit RecordingSurface(Log& log) : log_(log) {}
-    float scaleWidth() const override { return 15360; }
-    float scaleHeight() const override { return 11520; }
-    void scale(float x1, float y1, float x2, float y2) override {
-        log_.push_back("scale " + num(x1) + " " + num(y1) + " " + num(x2) + " " + num(y2));
-    }
-    int32_t backColor() const override { return back_; }
-    void setBackColor(int32_t c) override {
-        back_ = c;
-        log_.push_back("backcolor " + std::to_string(c));
-    }
-    void cls() override { log_.push_back("cls"); }
-    void circle(float x, float y, float r, int32_t c) override { log_.push_back(Circle(x, y, r, c)); }
-    void line(float x1, float y1, float x2, float y2, int32_t c) override {
-        log_.push_back(Line(x1, y1, x2, y2, c));
-    }
-    void setDrawStyle(int s) override {
-        style = s;
-        log_.push_back("style " + std::to_string(s));
-    }
-    void setDrawWidth(int w) override {
-        width = w;
-        log_.push_back("width " + std::to_string(w));
-    }
-    int style = kDrawInsideSolid;  // the window loads with the ring pen
-    int width = 4;
-
-private:
-    Log& log_;
-    int32_t back_ = 16744576;
-};
-
-class RecordingHost : public ScreenHost {
-public:
-    explicit RecordingHost(Log& log) : log_(log) {}
-    void setVisible(bool v) override {
-        visible_ = v;
-        log_.push_back(std::string("visible ") + (v ? "1" : "0"));
-    }
-    bool visible() const override { return visible_; }
-    void setTimer2Enabled(bool e) override {
-        timer2 = e;
-        log_.push_back(std::string("timer2 ") + (e ? "1" : "0"));
-    }
-    void endProgram() override {
-        ++ends;
-        log_.push_back("end");
-    }
-    bool timer2 = false;
-    int ends = 0;
-
-private:
-    Log& log_;
-    bool visible_ = false;
-};
-
-Ball at(float x, float y, int32_t id, float radius = 50) {
-    Ball b;
-    b.x = x;
-    b.y = y;
-    b.vx = static_cast<float>(id);  // identifies the ball after moves in the list
-    b.vy = static_cast<float>(-id);
-    b.radius = radius;
-    b.mass = static_cast<float>(std::cbrt(static_cast<double>(radius)));
-    b.color = id;
-    b.drawnX = static_cast<float>(id) + 0.5f;
-    b.drawnY = static_cast<float>(id) + 0.25f;
-    return b;
-}
-
-bool same(const Ball& a, const Ball& b) {
-    return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.radius == b.radius &&
-           a.mass == b.mass && a.color == b.color && a.drawnX == b.drawnX && a.drawnY == b.drawnY;
-}
-
-bool allZero(const Ball& b) { return same(b, Ball{}); }
-
-// A started, empty field (size 400) on the recording surface; the log starts empty.
-struct Screen {
-    Screen() {
-        reg.values[std::string(settingsRoot) + "MAX_MAL"] = "0";
-        reg.values[std::string(settingsRoot) + "COLOR_FON"] = std::to_string(kBack);
-        screen.start();
-        log.clear();
-    }
-    bool ringPen() const { return surface.style == kDrawInsideSolid && surface.width == 4; }
-    int count(const std::string& entry) const {
-        int n = 0;
-        for (const std::string& e : log) n += e == entry;
-        return n;
-    }
-    std::vector<double> redRings() const {
-        std::vector<double> r;
-        for (const std::string& e : log) {
-            std::istringstream s(e);
-            std::string op;
-            double x, y, rad;
-            int32_t c;
-            s >> op >> x >> y >> rad >> c;
-            if (op == "circle" && c == kRed) r.push_back(rad);
-        }
-        return r;
-    }
-
-    Log log;
-    MemoryRegistry reg;
-    SettingsStore store{reg};
-    RecordingSurface surface{log};
-    RecordingHost host{log};
-    FrmScreen screen{surface, host, store, [] { return uint64_t(5); }};
-};
 
 Log concat(std::initializer_list<Log> parts) {
     Log all;
@@ -173,7 +36,7 @@ TEST(Gestures, PressOnlyRecordsTheAnchorAndStartsThePulseForTheRightButton) {
     struct Case { int button; Log expected; };
     const Case cases[] = {{1, {}}, {2, {"timer2 1"}}, {4, {}}, {3, {}}};
     for (const Case& c : cases) {
-        Screen s;
+        RecordedScreen s;
         s.screen.mouseMove(0, 0, 7, 8);
         s.log.clear();
         s.screen.mouseDown(c.button, 0, 100, 200);
@@ -187,7 +50,7 @@ TEST(Gestures, PressOnlyRecordsTheAnchorAndStartsThePulseForTheRightButton) {
 }
 
 TEST(Gestures, MoveWithTheLeftButtonRedrawsTheRubberBand) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseMove(0, 0, 10, 20);
     s.screen.mouseDown(kLeftButton, 0, 100, 200);
     s.log.clear();
@@ -205,7 +68,7 @@ TEST(Gestures, MoveWithTheLeftButtonRedrawsTheRubberBand) {
 }
 
 TEST(Gestures, MoveWithTheRightButtonRedrawsTheAimLine) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseMove(0, 0, 10, 20);
     s.screen.mouseDown(kRightButton, 0, 100, 200);
     s.log.clear();
@@ -218,7 +81,7 @@ TEST(Gestures, MoveWithTheRightButtonRedrawsTheAimLine) {
 
 TEST(Gestures, MoveWithNoneOrSeveralButtonsOnlySwitchesPensAndFollowsThePointer) {
     for (int button : {0, 3, 4, 5, 7}) {
-        Screen s;
+        RecordedScreen s;
         s.screen.mouseDown(kRightButton, 0, 100, 200);
         s.log.clear();
         s.screen.mouseMove(button, 0, -30, 45);
@@ -229,7 +92,7 @@ TEST(Gestures, MoveWithNoneOrSeveralButtonsOnlySwitchesPensAndFollowsThePointer)
 }
 
 TEST(Gestures, LeftReleaseErasesTheBandWithTheRingPenAndRemovesToTheReleasePoint) {
-    Screen s;
+    RecordedScreen s;
     // Ball 1 lies inside the rectangle to the release point but outside the one last drawn.
     s.screen.balls = {Ball{}, at(450, 550, 1), at(50, 50, 2)};
     s.screen.mouseMove(0, 0, 10, 20);
@@ -245,7 +108,7 @@ TEST(Gestures, LeftReleaseErasesTheBandWithTheRingPenAndRemovesToTheReleasePoint
 }
 
 TEST(Gestures, LeftClickWithoutMovementRemovesNothingAndDoesNotClear) {
-    Screen s;
+    RecordedScreen s;
     s.screen.balls = {Ball{}, at(100, 200, 1), at(101, 201, 2)};
     s.screen.mouseMove(0, 0, 100, 200);
     s.screen.mouseDown(kLeftButton, 0, 100, 200);
@@ -256,7 +119,7 @@ TEST(Gestures, LeftClickWithoutMovementRemovesNothingAndDoesNotClear) {
 }
 
 TEST(Gestures, RightReleaseErasesTheGuidesStopsThePulseAndLaunches) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseMove(0, 0, 10, 20);
     s.screen.mouseDown(kRightButton, 0, 100, 200);
     s.screen.mouseMove(kRightButton, 0, 300, 400);
@@ -283,7 +146,7 @@ TEST(Gestures, RightReleaseErasesTheGuidesStopsThePulseAndLaunches) {
 
 TEST(Gestures, ReleaseOfAnotherButtonDoesNothing) {
     for (int button : {0, 3, 4}) {
-        Screen s;
+        RecordedScreen s;
         s.screen.balls = {Ball{}, at(150, 150, 1)};
         s.screen.mouseDown(kLeftButton, 0, 100, 100);
         s.screen.mouseMove(kLeftButton, 0, 200, 200);
@@ -295,7 +158,7 @@ TEST(Gestures, ReleaseOfAnotherButtonDoesNothing) {
 }
 
 TEST(Gestures, PulseStepErasesGrowsAndRedrawsTheRingThenTheAimLine) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseMove(0, 0, 300, 400);
     s.screen.mouseDown(kRightButton, 0, 100, 200);
     s.log.clear();
@@ -311,7 +174,7 @@ TEST(Gestures, PulseStepErasesGrowsAndRedrawsTheRingThenTheAimLine) {
 }
 
 TEST(Gestures, EveryHandlerLeavesTheRingPen) {
-    Screen s;
+    RecordedScreen s;
     s.screen.balls = {Ball{}, at(150, 150, 1), at(-150, 150, 2)};
     struct Step { const char* what; std::function<void()> run; };
     const std::vector<Step> steps = {
@@ -333,124 +196,12 @@ TEST(Gestures, EveryHandlerLeavesTheRingPen) {
     }
 }
 
-// removeBallsInside over a list whose balls are told apart by their records.
-namespace {
-struct RemovalResult {
-    BallList balls;
-    int removed = 0;
-};
-RemovalResult removeFrom(BallList balls, float ax, float ay, float bx, float by) {
-    RemovalResult r;
-    removeBallsInside(balls, ax, ay, bx, by, [&] { ++r.removed; });
-    r.balls = std::move(balls);
-    return r;
-}
-std::set<int32_t> ids(const BallList& balls) {
-    std::set<int32_t> s;
-    for (size_t i = 1; i < balls.size(); ++i) s.insert(balls[i].color);
-    return s;
-}
-}  // namespace
-
-TEST(RemoveBallsInside, OnlyCentresStrictlyInsideInAnyDragDirection) {
-    const BallList field = {Ball{},
-                            at(500, 500, 1),            // inside
-                            at(-1, 500, 2),             // left of it
-                            at(500, 1001, 3),           // below it
-                            at(999, 1, 4),              // inside, near a corner
-                            at(1000, 500, 5),           // on the right edge
-                            at(0, 0, 6),                // on a corner
-                            at(1, 999, 7),              // inside
-                            at(500, 0, 8),              // on the top edge
-                            at(1100, 500, 9, 400),      // ring reaches inside, centre outside
-                            at(1000, 1000, 10)};        // on the opposite corner
-    const std::set<int32_t> survivors = {2, 3, 5, 6, 8, 9, 10};
-    struct Drag { float ax, ay, bx, by; };
-    const Drag drags[] = {{0, 0, 1000, 1000}, {1000, 1000, 0, 0}, {1000, 0, 0, 1000}, {0, 1000, 1000, 0}};
-    for (const Drag& d : drags) {
-        RemovalResult r = removeFrom(field, d.ax, d.ay, d.bx, d.by);
-        EXPECT_EQ(ids(r.balls), survivors) << d.ax << ',' << d.ay << " -> " << d.bx << ',' << d.by;
-        EXPECT_EQ(r.removed, 3);
-        EXPECT_EQ(r.balls.size(), field.size() - 3);
-        EXPECT_TRUE(allZero(r.balls[0]));
-        // Survivors keep their records exactly.
-        for (size_t i = 1; i < r.balls.size(); ++i) EXPECT_TRUE(same(r.balls[i], field[r.balls[i].color]));
-    }
-}
-
-TEST(RemoveBallsInside, RectangleWithoutExtentHoldsNothing) {
-    const BallList field = {Ball{}, at(500, 500, 1), at(500, 700, 2)};
-    struct Rect { float ax, ay, bx, by; };
-    const Rect rects[] = {{500, 500, 500, 500}, {500, 0, 500, 1000}, {0, 500, 1000, 500}};
-    for (const Rect& r : rects) {
-        RemovalResult res = removeFrom(field, r.ax, r.ay, r.bx, r.by);
-        EXPECT_EQ(res.removed, 0);
-        ASSERT_EQ(res.balls.size(), 3u);
-        EXPECT_TRUE(same(res.balls[1], field[1]));
-        EXPECT_TRUE(same(res.balls[2], field[2]));
-    }
-}
-
-namespace {
-BallList twentyInARow() {
-    BallList balls = {Ball{}};
-    for (int i = 1; i <= 20; ++i) balls.push_back(at(100.0f * i, 0, i));
-    return balls;
-}
-}  // namespace
-
-TEST(RemoveBallsInside, HoleIsFilledByTheLastBall) {
-    const BallList field = twentyInARow();
-    RemovalResult r = removeFrom(field, 450, -50, 550, 50);  // ball 5 only
-    ASSERT_EQ(r.balls.size(), 20u);
-    EXPECT_EQ(r.removed, 1);
-    EXPECT_TRUE(same(r.balls[5], field[20]));
-    for (int i = 1; i <= 19; ++i)
-        if (i != 5) {
-            EXPECT_TRUE(same(r.balls[i], field[i])) << i;
-        }
-}
-
-TEST(RemoveBallsInside, FilledHoleIsTestedAgain) {
-    BallList field = twentyInARow();
-    field[20] = at(500, 10, 20);  // ball 20 sits beside ball 5, inside the same rectangle
-    RemovalResult r = removeFrom(field, 450, -50, 550, 50);
-    ASSERT_EQ(r.balls.size(), 19u);
-    EXPECT_EQ(r.removed, 2);
-    EXPECT_TRUE(same(r.balls[5], field[19]));
-    for (int i = 1; i <= 18; ++i)
-        if (i != 5) {
-            EXPECT_TRUE(same(r.balls[i], field[i])) << i;
-        }
-    EXPECT_EQ(ids(r.balls).count(20), 0u);
-    EXPECT_EQ(ids(r.balls).count(5), 0u);
-}
-
-TEST(RemoveBallsInside, LastBallInsideIsRemovedFromItsOwnSlot) {
-    const BallList field = twentyInARow();
-    RemovalResult r = removeFrom(field, 1950, -50, 2050, 50);  // ball 20 only
-    ASSERT_EQ(r.balls.size(), 20u);
-    EXPECT_EQ(r.removed, 1);
-    for (int i = 1; i <= 19; ++i) EXPECT_TRUE(same(r.balls[i], field[i])) << i;
-}
-
-TEST(RemoveBallsInside, ReservedSlotIsNeverRemoved) {
-    BallList field = {Ball{}, at(500, 500, 1)};
-    RemovalResult r = removeFrom(field, -10, -10, 10, 10);  // around slot 0's zero centre
-    EXPECT_EQ(r.removed, 0);
-    EXPECT_EQ(r.balls.size(), 2u);
-    BallList only = {Ball{}};
-    RemovalResult e = removeFrom(only, -10, -10, 10, 10);
-    EXPECT_EQ(e.balls.size(), 1u);
-    EXPECT_EQ(e.removed, 0);
-}
-
 TEST(Gestures, LeftReleaseClearsOncePerRemovedBall) {
     struct Case { float bx, by; int removed; };
     // Balls at x = 100 .. 2000 on the line y = 0; the drag starts at (50, -50).
     const Case cases[] = {{60, 50, 0}, {150, 50, 1}, {350, 50, 3}, {2050, 50, 20}, {2050, 0, 0}};
     for (const Case& c : cases) {
-        Screen s;
+        RecordedScreen s;
         s.screen.balls = twentyInARow();
         s.screen.mouseMove(0, 0, 50, -50);
         s.screen.mouseDown(kLeftButton, 0, 50, -50);
@@ -464,7 +215,7 @@ TEST(Gestures, LeftReleaseClearsOncePerRemovedBall) {
 }
 
 TEST(Gestures, AfterEveryBallIsRemovedALaunchAppendsAtSlotOne) {
-    Screen s;
+    RecordedScreen s;
     s.screen.balls = twentyInARow();
     s.screen.mouseDown(kLeftButton, 0, 0, -100);
     s.screen.mouseUp(kLeftButton, 0, 3000, 100);
@@ -493,7 +244,7 @@ std::vector<double> pulseCycle() {
 }  // namespace
 
 TEST(Pulse, RunsUpTo1010DownTo0AndTurns) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseDown(kRightButton, 0, 0, 0);
     const std::vector<double> expected = pulseCycle();
     ASSERT_EQ(expected.size(), 207u);  // one cycle of 202 steps, then five more
@@ -510,7 +261,7 @@ TEST(Pulse, RunsUpTo1010DownTo0AndTurns) {
 }
 
 TEST(Pulse, DirectionTurnsOnlyPastTheBounds) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseDown(kRightButton, 0, 0, 0);
     EXPECT_EQ(s.screen.pulseStep, 0);
     s.screen.pulseTick();
@@ -530,7 +281,7 @@ TEST(Pulse, DirectionTurnsOnlyPastTheBounds) {
 }
 
 TEST(Pulse, NextGestureGoesOnFromThePreviousRadiusAndDirection) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseDown(kRightButton, 0, 0, 0);
     for (int i = 0; i < 101 + 51; ++i) s.screen.pulseTick();  // up to 1010, back down to 500
     ASSERT_EQ(s.screen.pulseRadius, 500.0f);
@@ -559,7 +310,7 @@ TEST(Launch, RecordOfTheNewBall) {
         {"drag up and to the left", 1, 0, 0, -20, -40, 1, 2, 10, 2.1544347f},
     };
     for (const Case& c : cases) {
-        Screen s;
+        RecordedScreen s;
         s.screen.mouseDown(kRightButton, 0, c.ax, c.ay);
         for (int i = 0; i < c.pulses; ++i) s.screen.pulseTick();
         s.screen.mouseUp(kRightButton, 0, c.rx, c.ry);
@@ -579,7 +330,7 @@ TEST(Launch, RecordOfTheNewBall) {
 }
 
 TEST(Launch, MassOfTheTwentyStepBallIsAbout5848) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseDown(kRightButton, 0, 0, 0);
     for (int i = 0; i < 20; ++i) s.screen.pulseTick();
     EXPECT_EQ(s.redRings().back(), 200.0);
@@ -588,13 +339,13 @@ TEST(Launch, MassOfTheTwentyStepBallIsAbout5848) {
 }
 
 TEST(Launch, ExistingBallsKeepTheirSlots) {
-    Screen s;
+    RecordedScreen s;
     s.screen.balls = twentyInARow();
     const BallList before = s.screen.balls;
     s.screen.mouseDown(kRightButton, 0, 5, 5);
     s.screen.mouseUp(kRightButton, 0, 5, 5);
     ASSERT_EQ(s.screen.balls.size(), 22u);
-    for (int i = 0; i <= 20; ++i) EXPECT_TRUE(same(s.screen.balls[i], before[i])) << i;
+    for (int i = 0; i <= 20; ++i) EXPECT_TRUE(sameBall(s.screen.balls[i], before[i])) << i;
     EXPECT_EQ(s.screen.balls[21].color, kRed);
 }
 
@@ -606,7 +357,7 @@ TEST(Launch, FullListTakesNoMoreBalls) {
     EXPECT_TRUE(launchBall(balls, 0, 0, 10, 10, 100));
     EXPECT_EQ(balls.size(), 32768u);
 
-    Screen s;
+    RecordedScreen s;
     s.screen.balls.assign(32768, Ball{});
     s.screen.mouseDown(kRightButton, 0, 0, 0);
     s.log.clear();
@@ -619,7 +370,7 @@ TEST(Launch, FullListTakesNoMoreBalls) {
 }
 
 TEST(Gestures, PulseTimerRunsFromARightPressToTheRightRelease) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseDown(kRightButton, 0, 10, 10);
     EXPECT_TRUE(s.host.timer2);
     s.screen.mouseDown(kRightButton, 0, 20, 30);  // pressed again while pulsing: still on
@@ -645,7 +396,7 @@ TEST(Gestures, PulseTimerRunsFromARightPressToTheRightRelease) {
 }
 
 TEST(Gestures, BothButtonsHeldMoveTheAimLineEndButDrawNoGuide) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseMove(0, 0, 100, 100);
     s.screen.mouseDown(kRightButton, 0, 0, 0);
     s.screen.mouseMove(3, 0, 200, 300);
@@ -658,7 +409,7 @@ TEST(Gestures, BothButtonsHeldMoveTheAimLineEndButDrawNoGuide) {
 }
 
 TEST(Gestures, DoubleClickEndsTheProgram) {
-    Screen s;
+    RecordedScreen s;
     s.screen.mouseDown(kRightButton, 0, 0, 0);  // also while the pulse runs
     s.log.clear();
     s.screen.dblClick();
@@ -666,62 +417,3 @@ TEST(Gestures, DoubleClickEndsTheProgram) {
     EXPECT_EQ(s.host.ends, 1);
 }
 
-TEST(FrameTick, HiddenWindowEndsTheProgramAndNothingMoves) {
-    Screen s;
-    s.screen.balls = {Ball{}, at(0, 0, 1), at(500, 500, 2)};
-    const BallList before = s.screen.balls;
-    s.host.setVisible(false);
-    s.log.clear();
-    s.screen.frameTick();
-    EXPECT_EQ(s.log, Log{"end"});
-    EXPECT_EQ(s.host.ends, 1);
-    for (size_t i = 0; i < before.size(); ++i) EXPECT_TRUE(same(s.screen.balls[i], before[i])) << i;
-}
-
-TEST(FrameTick, EachBallIsErasedWhereItWasDrawnThenDrawnWhereItIs) {
-    Screen s;
-    Ball a;
-    a.x = 100;
-    a.y = 200;
-    a.vx = 3;
-    a.vy = -4;
-    a.radius = 50;
-    a.mass = 1;
-    Ball b = a;
-    b.x = 1000;
-    b.vx = 0;
-    b.vy = 0;
-    b.radius = 70;
-    b.color = kRed;
-    b.drawnX = 5;
-    b.drawnY = 6;
-    s.screen.balls = {Ball{}, a, b};
-    s.log.clear();
-    s.screen.frameTick();
-    const Log first = {Circle(0, 0, 50, kBack), Circle(103, 196, 50, 0), Circle(5, 6, 70, kBack),
-                       Circle(1000, 200, 70, kRed)};
-    EXPECT_EQ(s.log, first);
-    EXPECT_EQ(s.screen.balls[1].drawnX, 103.0f);
-    EXPECT_EQ(s.screen.balls[1].drawnY, 196.0f);
-    s.log.clear();
-    s.screen.frameTick();
-    const Log second = {Circle(103, 196, 50, kBack), Circle(106, 192, 50, 0), Circle(1000, 200, 70, kBack),
-                        Circle(1000, 200, 70, kRed)};
-    EXPECT_EQ(s.log, second);
-    EXPECT_TRUE(allZero(s.screen.balls[0]));
-}
-
-TEST(Start, CallsOnTheWindowInOrder) {
-    Log log;
-    MemoryRegistry reg;
-    reg.values[std::string(settingsRoot) + "MAX_MAL"] = "2";
-    reg.values[std::string(settingsRoot) + "COLOR_FON"] = "255";
-    SettingsStore store(reg);
-    RecordingSurface surface(log);
-    RecordingHost host(log);
-    FrmScreen screen(surface, host, store, [] { return uint64_t(5); });
-    screen.start();
-    const Log expected = {"visible 1", "scale -7680 -5760 7680 5760", "backcolor 255"};
-    EXPECT_EQ(log, expected);
-    EXPECT_EQ(screen.balls.size(), 3u);
-}

@@ -7,15 +7,12 @@
 #include <random>
 
 #include "sim/collide.h"
+#include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::allZero;
 
 namespace {
-
-bool allZero(const Ball& b) {
-    return b.x == 0 && b.y == 0 && b.vx == 0 && b.vy == 0 && b.radius == 0 && b.mass == 0 &&
-           b.color == 0 && b.drawnX == 0 && b.drawnY == 0;
-}
 
 Ball ball(float x, float y, float vx, float vy, float radius) {
     Ball b;

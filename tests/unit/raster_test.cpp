@@ -10,12 +10,12 @@
 #include <limits>
 #include <vector>
 
+#include "sim/ball.h"
+
 using namespace plx;
 
 namespace {
 
-constexpr int32_t kBlue = 16711680;
-constexpr int32_t kRed = 255;
 constexpr double kUnit = 15;  // twips per pixel; without a frame laid, pixel p is at world p * 15
 
 float w(double px) { return static_cast<float>(px * kUnit); }

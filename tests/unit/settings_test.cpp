@@ -7,8 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "screen/frmScreen.h"
-#include "screen/raster.h"
 #include "settings/memory_registry.h"
 
 using namespace plx;
@@ -37,17 +35,6 @@ const std::vector<Getter>& getters() {
     };
     return g;
 }
-
-class NullHost : public ScreenHost {
-public:
-    void setVisible(bool v) override { visible_ = v; }
-    bool visible() const override { return visible_; }
-    void setTimer2Enabled(bool) override {}
-    void endProgram() override {}
-
-private:
-    bool visible_ = false;
-};
 
 }  // namespace
 
@@ -237,46 +224,4 @@ TEST(SettingsStore, OutOfRangeTextsAreClampedIntoTheTypeAndLeftStored) {
         EXPECT_EQ(reg.values[full(c.name)], c.text) << c.name;
         EXPECT_EQ(reg.log, std::vector<std::string>{R(c.name)}) << c.name << " \"" << c.text << '"';
     }
-}
-
-TEST(SettingsStore, StartReadsSpeedSizeCountColourThenRandomSizeOncePerBall) {
-    MemoryRegistry reg;
-    reg.values[full("MAX_MAL")] = "3";
-    reg.values[full("SIZE_MAL")] = "100";
-    reg.values[full("SPEED_MAL")] = "5";
-    reg.values[full("COLOR_FON")] = "0";
-    reg.values[full("SIZE_RANDOM")] = "0";
-    SettingsStore store(reg);
-    RasterSurface surface(153, 112, 15, 16744576);
-    NullHost host;
-    FrmScreen screen(surface, host, store, [] { return uint64_t(1); });
-    screen.start();
-    const std::vector<std::string> expected = {R("SPEED_MAL"), R("SIZE_MAL"), R("MAX_MAL"), R("COLOR_FON"),
-                                               R("SIZE_RANDOM"), R("SIZE_RANDOM"), R("SIZE_RANDOM")};
-    EXPECT_EQ(reg.log, expected);
-
-    // Each run of start reads the settings anew.
-    reg.log.clear();
-    reg.values[full("MAX_MAL")] = "1";
-    screen.start();
-    const std::vector<std::string> again = {R("SPEED_MAL"), R("SIZE_MAL"), R("MAX_MAL"), R("COLOR_FON"),
-                                            R("SIZE_RANDOM")};
-    EXPECT_EQ(reg.log, again);
-    EXPECT_EQ(screen.balls.size(), 2u);
-}
-
-TEST(SettingsStore, StartOnAFreshProfileWritesEachDefaultRightAfterItsRead) {
-    MemoryRegistry reg;
-    SettingsStore store(reg);
-    RasterSurface surface(153, 112, 15, 16744576);
-    NullHost host;
-    FrmScreen screen(surface, host, store, [] { return uint64_t(1); });
-    screen.start();
-    std::vector<std::string> expected = {
-        R("SPEED_MAL"), W("SPEED_MAL", "15"), R("SIZE_MAL"), W("SIZE_MAL", "400"),
-        R("MAX_MAL"), W("MAX_MAL", "20"), R("COLOR_FON"), W("COLOR_FON", "16711680"),
-        R("SIZE_RANDOM"), W("SIZE_RANDOM", "1")};
-    for (int i = 2; i <= 20; ++i) expected.push_back(R("SIZE_RANDOM"));
-    EXPECT_EQ(reg.log, expected);
-    EXPECT_EQ(reg.values.size(), 5u);
 }

@@ -1,7 +1,7 @@
 # shellcheck shell=bash disable=SC2030,SC2031
 # Wine + Xvfb helpers for PLX's end-to-end tests. Source this file from bash:
 #
-#   source scripts/wine-env.sh
+#   source tests/e2e/lib/wine-env.sh
 #   plx_session_start                 # own Xvfb, own WINEPREFIX, EXIT trap
 #   plx_wine_bg "$PLX_SESSION_DIR/app.log" plx.scr /s
 #   plx_wait_window_name '^PLX$' 10
@@ -13,6 +13,7 @@
 #   plx_session_start / plx_session_stop
 #   plx_wine ARGS... / plx_wine_bg LOG ARGS...
 #   plx_screenshot FILE / plx_pixel X Y / plx_pixels SUBCOMMAND...
+#   plx_poll TIMEOUT COMMAND...       the one wait: until COMMAND succeeds
 #   plx_wait_window_name [--all] NAME TIMEOUT / plx_wait_window_gone NAME TIMEOUT
 #   plx_window_geometry WID / plx_wait_pid_exit PID TIMEOUT / plx_session_pids
 #
@@ -33,12 +34,12 @@
 #   PLX_DESKTOP_KEEPALIVE=0  do not keep the virtual desktop alive (see
 #                      plx_session_start)
 #   PLX_X_SERVER=xorg  two monitors: the session runs Xorg with the dummy video
-#                      driver (PLX_XORG_CONFIG, default scripts/xorg-two-monitors.conf;
+#                      driver (PLX_XORG_CONFIG, default xorg-two-monitors.conf beside this file;
 #                      needs root) instead of Xvfb, lays a second 1024x768 monitor
 #                      left of the primary one, and turns Wine's virtual desktop off
 #                      (with it Wine shows one desktop window, not two monitors).
 #                      Wine then sees the virtual screen at x = -1024, 2048x768;
-#                      plx_pixel takes root coordinates, the primary at x = 1024.
+#                      screenshots are of X's root window, the primary at x = 1024.
 
 PLX_ENV_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Matches the virtual desktop size set in the template.
@@ -92,6 +93,21 @@ _plx_deadline() {
   echo "$(($(_plx_now_us) + us))"
 }
 
+# plx_poll TIMEOUT COMMAND...
+# Runs COMMAND every 50 ms until it succeeds and returns 0 then; returns 1 once TIMEOUT
+# seconds (fractions allowed) have passed without. COMMAND runs at least once, and in this
+# shell, so it may set variables for the caller.
+plx_poll() {
+  local deadline
+  deadline=$(_plx_deadline "${1:?usage: plx_poll TIMEOUT COMMAND...}") || return 2
+  shift
+  while :; do
+    "$@" && return 0
+    (($(_plx_now_us) < deadline)) || return 1
+    sleep 0.05
+  done
+}
+
 # True while PID names a process that has not exited (a zombie has exited).
 _plx_pid_alive() {
   local pid=$1 state
@@ -99,6 +115,7 @@ _plx_pid_alive() {
   state=$(sed -n 's/^State:[[:space:]]*\([A-Z]\).*/\1/p' "/proc/$pid/status" 2>/dev/null) || return 1
   [[ -n $state && $state != Z && $state != X ]]
 }
+_plx_pid_gone() { ! _plx_pid_alive "$1"; }
 
 # The wine version string the template was made with, plus the format number.
 _plx_template_stamp() {
@@ -122,26 +139,24 @@ _plx_xvfb_spawn() {
   _PLX_XVFB_DISPLAY=
 }
 
+# True once the Xvfb of DIR has written its display number, or has exited.
+_plx_xvfb_settled() {
+  [[ $(<"$1/xvfb.display") =~ ^[0-9]+$ ]] || ! _plx_pid_alive "$_PLX_XVFB_PID"
+}
+
 # Waits up to 10 s for the Xvfb started by _plx_xvfb_spawn to accept clients.
 _plx_xvfb_ready() {
-  local dir=$1 deadline n
-  deadline=$(($(_plx_now_us) + 10000000))
-  while :; do
-    n=$(<"$dir/xvfb.display")
-    if [[ $n =~ ^[0-9]+$ ]]; then
-      _PLX_XVFB_DISPLAY=:$n
-      return 0
-    fi
-    if ! _plx_pid_alive "$_PLX_XVFB_PID"; then
-      _plx_log "Xvfb exited at start: $(tail -n 3 "$dir/xvfb.log" 2>/dev/null | tr '\n' ' ')"
-      return 1
-    fi
-    if (($(_plx_now_us) > deadline)); then
-      _plx_log "Xvfb did not become ready within 10 s"
-      return 1
-    fi
-    sleep 0.02
-  done
+  local dir=$1 n
+  if ! plx_poll 10 _plx_xvfb_settled "$dir"; then
+    _plx_log "Xvfb did not become ready within 10 s"
+    return 1
+  fi
+  n=$(<"$dir/xvfb.display")
+  if [[ ! $n =~ ^[0-9]+$ ]]; then
+    _plx_log "Xvfb exited at start: $(tail -n 3 "$dir/xvfb.log" 2>/dev/null | tr '\n' ' ')"
+    return 1
+  fi
+  _PLX_XVFB_DISPLAY=:$n
 }
 
 # Starts Xorg with the dummy driver's two heads on a free display, like
@@ -174,15 +189,11 @@ _plx_xorg_two_monitors() {
 
 # Stops the session's X server by pid (only if that pid still is an Xvfb or Xorg).
 _plx_xvfb_kill() {
-  local pid=$1 i
+  local pid=$1
   [[ -n $pid ]] || return 0
   if _plx_pid_alive "$pid" && grep -qaE 'Xvfb|Xorg' "/proc/$pid/cmdline" 2>/dev/null; then
     kill -TERM "$pid" 2>/dev/null || true
-    for ((i = 0; i < 100; i++)); do
-      _plx_pid_alive "$pid" || break
-      sleep 0.02
-    done
-    _plx_pid_alive "$pid" && kill -KILL "$pid" 2>/dev/null
+    plx_poll 2 _plx_pid_gone "$pid" || kill -KILL "$pid" 2>/dev/null
   fi
   wait "$pid" 2>/dev/null || true
 }
@@ -221,20 +232,23 @@ _plx_prefix_pids() {
   return 0
 }
 
+# Kills whatever still runs in PREFIX; true when nothing did.
+_plx_prefix_kill() {
+  local live
+  mapfile -t live < <(_plx_prefix_pids "$1")
+  ((${#live[@]} == 0)) && return 0
+  kill -KILL "${live[@]}" 2>/dev/null || true
+  return 1
+}
+
 # _plx_prefix_reap PREFIX
 # wineserver -k signals its clients, but a busy machine may still be tearing one
 # down when the server has gone, and a process that had not yet connected is
 # not signalled at all: kill whatever still runs in PREFIX and wait (at most
 # 5 s) until it is gone.
 _plx_prefix_reap() {
-  local prefix=$1 i live
-  for ((i = 0; i < 50; i++)); do
-    mapfile -t live < <(_plx_prefix_pids "$prefix")
-    ((${#live[@]} == 0)) && return 0
-    kill -KILL "${live[@]}" 2>/dev/null || true
-    sleep 0.1
-  done
-  _plx_log "processes of $prefix still alive: ${live[*]}"
+  plx_poll 5 _plx_prefix_kill "$1" ||
+    _plx_log "processes of $1 still alive: $(_plx_prefix_pids "$1" | tr '\n' ' ')"
   return 0
 }
 
@@ -358,7 +372,6 @@ plx_session_start() {
   # The X server starts while the prefix is copied.
   if [[ ${PLX_X_SERVER:-xvfb} == xorg ]]; then
     _plx_xorg_spawn "$PLX_SESSION_DIR"
-    _PLX_SCREEN=2048x768x24
   else
     _plx_xvfb_spawn "$PLX_SESSION_DIR"
   fi
@@ -450,7 +463,6 @@ plx_session_stop() {
     eval "${_PLX_SAVED_ENV//declare -/declare -g}"
   fi
   unset _PLX_SAVED_ENV
-  _PLX_SCREEN=1024x768x24
   return 0
 }
 
@@ -490,34 +502,34 @@ plx_screenshot() {
 }
 
 # plx_pixel X Y
-# Prints the colour at root coordinates (X, Y) as lower-case RRGGBB.
+# Prints the colour at root coordinates (X, Y) as lower-case RRGGBB, read from a screenshot.
 plx_pixel() {
-  local x=${1:-} y=${2:-} hex
-  local w=${_PLX_SCREEN%%x*} h=${_PLX_SCREEN#*x}
-  h=${h%%x*}
+  local x=${1:-} y=${2:-} shot rc
   if [[ ! $x =~ ^[0-9]+$ || ! $y =~ ^[0-9]+$ ]]; then
     _plx_log "usage: plx_pixel X Y"
     return 2
   fi
-  # ImageMagick answers white for a crop outside the image.
-  if ((10#$x >= w || 10#$y >= h)); then
-    _plx_log "plx_pixel: ($x, $y) lies outside the ${w}x$h screen"
-    return 2
-  fi
-  hex=$(import -silent -window root -crop "1x1+$x+$y" +repage -depth 8 rgb:- </dev/null |
-    od -An -v -tx1 | tr -d ' \n')
-  if [[ ! $hex =~ ^[0-9a-f]{6}$ ]]; then
-    _plx_log "could not read the pixel at $x,$y"
-    return 1
-  fi
-  echo "$hex"
+  shot=${PLX_SESSION_DIR:-${TMPDIR:-/tmp}}/pixel.$BASHPID.ppm
+  import -silent -window root -depth 8 "$shot" </dev/null || return 1
+  rc=0
+  plx_pixels at "$shot" "$x" "$y" || rc=$?
+  rm -f "$shot"
+  return "$rc"
 }
 
 # plx_pixels SUBCOMMAND ARGS...
-# Runs tests/e2e/pixels.py (count, colors, at, diff, bbox, size) on screenshots.
+# Runs pixels.py (count, colors, at, diff, bbox, size) on screenshots.
 plx_pixels() {
-  "$PLX_PYTHON" "$PLX_ENV_DIR/../tests/e2e/pixels.py" "$@"
+  "$PLX_PYTHON" "$PLX_ENV_DIR/pixels.py" "$@"
 }
+
+# True when xdotool finds a window (flags in $1: --onlyvisible or nothing) titled like $2;
+# its ids go to _PLX_FOUND.
+_plx_window_found() {
+  # shellcheck disable=SC2086  # $1 is one flag or none
+  _PLX_FOUND=$(xdotool search $1 --name "$2" 2>/dev/null) && [[ -n $_PLX_FOUND ]]
+}
+_plx_window_absent() { ! _plx_window_found --onlyvisible "$1"; }
 
 # plx_wait_window_name [--all] NAME TIMEOUT
 # Waits until a window whose title matches NAME is mapped (any window, mapped
@@ -528,30 +540,15 @@ plx_wait_window_name() {
   local vis=--onlyvisible
   if [[ ${1:-} == --all ]]; then vis=; shift; fi
   local name=${1:?usage: plx_wait_window_name [--all] NAME TIMEOUT} timeout=${2:-10}
-  local deadline ids
-  deadline=$(_plx_deadline "$timeout") || return 2
-  while :; do
-    ids=$(xdotool search $vis --name "$name" 2>/dev/null) || ids=
-    if [[ -n $ids ]]; then
-      echo "${ids%%$'\n'*}"
-      return 0
-    fi
-    (($(_plx_now_us) < deadline)) || return 1
-    sleep 0.05
-  done
+  plx_poll "$timeout" _plx_window_found "$vis" "$name" || return $?
+  echo "${_PLX_FOUND%%$'\n'*}"
 }
 
 # plx_wait_window_gone NAME TIMEOUT
 # Waits until no mapped window's title matches the regex NAME.
 plx_wait_window_gone() {
   local name=${1:?usage: plx_wait_window_gone NAME TIMEOUT} timeout=${2:-10}
-  local deadline
-  deadline=$(_plx_deadline "$timeout") || return 2
-  while :; do
-    [[ -z $(xdotool search --onlyvisible --name "$name" 2>/dev/null) ]] && return 0
-    (($(_plx_now_us) < deadline)) || return 1
-    sleep 0.05
-  done
+  plx_poll "$timeout" _plx_window_absent "$name"
 }
 
 # plx_window_geometry WID
@@ -567,15 +564,10 @@ plx_window_geometry() {
 # plx_wait_pid_exit PID TIMEOUT
 # Returns 0 once PID has ended (exited or zombie) within TIMEOUT seconds, else 1.
 plx_wait_pid_exit() {
-  local pid=${1:?usage: plx_wait_pid_exit PID TIMEOUT} timeout=${2:-10} deadline
+  local pid=${1:?usage: plx_wait_pid_exit PID TIMEOUT} timeout=${2:-10}
   if [[ ! $pid =~ ^[0-9]+$ ]]; then
     _plx_log "plx_wait_pid_exit: bad pid '$pid'"
     return 2
   fi
-  deadline=$(_plx_deadline "$timeout") || return 2
-  while :; do
-    _plx_pid_alive "$pid" || return 0
-    (($(_plx_now_us) < deadline)) || return 1
-    sleep 0.02
-  done
+  plx_poll "$timeout" _plx_pid_gone "$pid"
 }

@@ -1,29 +1,13 @@
 # Shared steps of the end-to-end tests. Source it with the Windows build folder as $1.
 set -euo pipefail
-E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-source "$E2E_DIR/../../scripts/wine-env.sh"
+E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+source "$E2E_LIB/wine-env.sh"
+source "$E2E_LIB/check.sh"
 WIN_BUILD=$(realpath "${1:?usage: TEST WIN_BUILD_DIR}")
 SCR=$WIN_BUILD/PLX.scr
 HOST=$WIN_BUILD/plxhost.exe
 # The same file as Wine names it.
 winpath() { echo "Z:${1//\//\\}"; }
-
-E2E_FAILS=0
-check() {  # check DESCRIPTION COMMAND...
-  local what=$1
-  shift
-  if "$@"; then
-    echo "ok: $what"
-  else
-    echo "FAIL: $what"
-    E2E_FAILS=$((E2E_FAILS + 1))
-  fi
-}
-finish() {
-  if [[ $E2E_FAILS -eq 0 ]]; then echo "PASS"; exit 0; fi
-  echo "FAILED: $E2E_FAILS check(s)"
-  exit 1
-}
 
 # The text stored under a settings value name, or nothing when there is none.
 reg_value() {
@@ -34,14 +18,8 @@ reg_set() { plx_wine reg add 'HKCU\Software\VESK\PLX' /v "$1" /d "$2" /f >/dev/n
 
 shot() { plx_screenshot "$PLX_SESSION_DIR/$1.png"; echo "$PLX_SESSION_DIR/$1.png"; }
 
+pixel_is() { [[ $(plx_pixel "$1" "$2" 2>/dev/null || true) == "$3" ]]; }
 # Waits until the pixel at (X, Y) has colour RRGGBB.
-wait_pixel() {  # X Y RRGGBB TIMEOUT
-  local end=$((SECONDS + $4))
-  while ((SECONDS <= end)); do
-    [[ $(plx_pixel "$1" "$2" 2>/dev/null || true) == "$3" ]] && return 0
-    sleep 0.2
-  done
-  return 1
-}
+wait_pixel() { plx_poll "$4" pixel_is "$1" "$2" "$3"; }  # X Y RRGGBB TIMEOUT
 
 alive() { ! plx_wait_pid_exit "$1" 0; }

@@ -1,0 +1,46 @@
+#pragma once
+// Balls for tests: comparing records, and small lists whose balls can be told apart.
+#include <cmath>
+#include <cstdint>
+
+#include "sim/ball.h"
+
+namespace plx::test {
+
+inline bool sameBall(const Ball& a, const Ball& b) {
+    return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.radius == b.radius &&
+           a.mass == b.mass && a.color == b.color && a.drawnX == b.drawnX && a.drawnY == b.drawnY;
+}
+
+inline bool allZero(const Ball& b) { return sameBall(b, Ball{}); }
+
+inline bool finiteBall(const Ball& b) {
+    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.vx) && std::isfinite(b.vy) &&
+           std::isfinite(b.radius) && std::isfinite(b.mass) && std::isfinite(b.drawnX) &&
+           std::isfinite(b.drawnY);
+}
+
+// A ball at (x, y) that carries its id in its colour, velocity and drawn position, so that it
+// can be recognised after the list was edited.
+inline Ball at(float x, float y, int32_t id, float radius = 50) {
+    Ball b;
+    b.x = x;
+    b.y = y;
+    b.vx = static_cast<float>(id);
+    b.vy = static_cast<float>(-id);
+    b.radius = radius;
+    b.mass = static_cast<float>(std::cbrt(static_cast<double>(radius)));
+    b.color = id;
+    b.drawnX = static_cast<float>(id) + 0.5f;
+    b.drawnY = static_cast<float>(id) + 0.25f;
+    return b;
+}
+
+// Balls 1 to 20 at x = 100, 200, ..., 2000 on the line y = 0.
+inline BallList twentyInARow() {
+    BallList balls = {Ball{}};
+    for (int i = 1; i <= 20; ++i) balls.push_back(at(100.0f * i, 0, i));
+    return balls;
+}
+
+}  // namespace plx::test

@@ -1,0 +1,37 @@
+#include "win32/win32_window.h"
+
+namespace plx {
+
+double screenTwipsPerPixel() {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSX);
+    ReleaseDC(nullptr, screen);
+    return 1440.0 / (dpi > 0 ? dpi : 96);
+}
+
+int twipsToPixels(int twips, double twipsPerPixel) { return static_cast<int>(twips / twipsPerPixel + 0.5); }
+
+void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style,
+                         HBRUSH background) {
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof wc;
+    if (GetClassInfoExW(instance, name, &wc)) return;
+    wc = {};
+    wc.cbSize = sizeof wc;
+    wc.style = style;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszClassName = name;
+    RegisterClassExW(&wc);
+}
+
+void destroyObjectWindow(HWND& hwnd) {
+    if (!hwnd) return;
+    SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
+    DestroyWindow(hwnd);
+    hwnd = nullptr;
+}
+
+}  // namespace plx

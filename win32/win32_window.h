@@ -1,0 +1,36 @@
+#pragma once
+// What every window of the program shares on Win32: the window class, the procedure that
+// hands messages to the object behind the window, and twips against pixels.
+#include <windows.h>
+
+namespace plx {
+
+// Twips per pixel of the screen: 1440 / its dots per inch (15 at 96 dpi, 10 at 144 dpi).
+double screenTwipsPerPixel();
+int twipsToPixels(int twips, double twipsPerPixel);
+
+// The window procedure of a class whose windows are created with their object as the
+// creation parameter: it stores the object in the window, sets the object's hwnd_ and
+// passes every message to its handle(). Messages before WM_NCCREATE and after the object
+// let go of the window go to DefWindowProcW.
+template <class T>
+LRESULT CALLBACK objectWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
+    if (msg == WM_NCCREATE) {
+        auto* created = static_cast<T*>(reinterpret_cast<CREATESTRUCTW*>(lp)->lpCreateParams);
+        SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(created));
+        created->hwnd_ = hwnd;
+    }
+    auto* self = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+    if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
+    return self->handle(msg, wp, lp);
+}
+
+// Registers the class once per module; later calls find it registered and do nothing.
+void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, UINT style,
+                         HBRUSH background);
+
+// Destroys a window whose object is going away: it is detached first, so the messages of
+// its destruction no longer reach the object.
+void destroyObjectWindow(HWND& hwnd);
+
+}  // namespace plx
