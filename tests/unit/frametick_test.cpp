@@ -65,6 +65,7 @@ TEST(FrameTick, WithoutDrawingTheBallsMoveOnAndTheNextDrawingTickCatchesUp) {
     a.drawnY = 200;
     Ball b = at(1000, 200, 2);
     b.vx = -2;
+    b.vy = 0;
     b.drawnX = 1000;
     b.drawnY = 200;
     s.screen.balls = {Ball{}, a, b};
@@ -75,8 +76,8 @@ TEST(FrameTick, WithoutDrawingTheBallsMoveOnAndTheNextDrawingTickCatchesUp) {
     EXPECT_EQ(s.screen.balls[2].x, 980.0f);
     EXPECT_EQ(s.screen.balls[1].drawnX, 100.0f);  // still where the ring is on the surface
     s.screen.frameTick();
-    const Log resumed = {Circle(100, 200, 50, kBack), Circle(133, 156, 50, 0), Circle(1000, 200, 50, kBack),
-                         Circle(978, 200, 50, 0)};
+    const Log resumed = {Circle(100, 200, 50, kBack), Circle(133, 156, 50, 1), Circle(1000, 200, 50, kBack),
+                         Circle(978, 200, 50, 2)};
     EXPECT_EQ(s.log, resumed);
 }
 
