@@ -24,16 +24,20 @@ for k in child=1 parent_ok=1 child_x=0 child_y=0 child_w=200 child_h=150 ended_a
 done
 
 # In-process the field shows: the host is at (100, 100), its area of 200 x 150 at (20, 20),
-# so the area is (120, 120)-(320, 270) on the screen; a design-size field would leave its
-# right and bottom part black.
+# so the area is (120, 120)-(320, 270) on the screen; a field that kept its design size
+# would leave the right and bottom strips black.
 plx_wine_bg "$PLX_SESSION_DIR/inproc.log" "$HOST" inproc 6 200 150
 check "the preview paints its area blue" wait_pixel 125 125 0000ff 20
 sleep 1
 a=$(shot a)
 blue=$(plx_pixels count "$a" 0000ff 120 120 320 270)
 echo "blue in the 200 x 150 area: $blue"
-check "the field fills the whole area" test "$blue" -gt $((200 * 150 * 8 / 10))
-check "its bottom-right corner too" test "$(plx_pixels at "$a" 318 268)" = 0000ff
+check "the field fills the area (rings cover the rest)" test "$blue" -gt $((200 * 150 * 6 / 10))
+right=$(plx_pixels count "$a" 0000ff 273 120 320 270)
+bottom=$(plx_pixels count "$a" 0000ff 120 232 320 270)
+echo "blue beyond a 153 x 112 field: right strip $right, bottom strip $bottom"
+check "the right strip beyond the design width shows the field" test "$right" -gt $((47 * 150 / 2))
+check "the bottom strip beyond the design height shows the field" test "$bottom" -gt $((200 * 38 / 2))
 check "nothing is drawn beyond the area" test "$(plx_pixels count "$a" 0000ff 320 120 360 300)" -eq 0
 plx_wait_pid_exit "$PLX_PID" 15 || true
 
