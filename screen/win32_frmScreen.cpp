@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/resource.h"
+
 namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXScreen";
@@ -69,6 +71,10 @@ void ScreenWindow::load() {
         wc.lpfnWndProc = wndProc;
         wc.hInstance = instance_;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_PLX));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_PLX), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
         wc.lpszClassName = kClassName;
         RegisterClassExW(&wc);
     }

@@ -11,6 +11,7 @@ packages=(
   wine wine64
   xvfb xauth xdotool imagemagick x11-utils
   python3
+  nsis zip
 )
 
 # Prints the subset of the given packages that is not fully installed.

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "app/resource.h"
 #include "settings/win32_text.h"
 
 namespace plx {
@@ -49,6 +50,10 @@ void OptionsWindow::create() {
         wc.lpfnWndProc = wndProc;
         wc.hInstance = instance_;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+        wc.hIcon = LoadIconW(instance_, MAKEINTRESOURCEW(IDI_PLX));
+        wc.hIconSm = static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(IDI_PLX), IMAGE_ICON,
+                                                   GetSystemMetrics(SM_CXSMICON),
+                                                   GetSystemMetrics(SM_CYSMICON), 0));
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
         wc.lpszClassName = kClassName;
         RegisterClassExW(&wc);
