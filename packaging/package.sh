@@ -22,7 +22,8 @@ touch -d '2026-01-01 00:00:00 UTC' "$stage"/*
 
 zip_out=$dist/PLX-$version-win64.zip
 setup_out=$dist/PLX-$version-setup.exe
-rm -f "$zip_out" "$setup_out"
+# Only this version's packages stay.
+rm -f "$dist"/PLX-*-win64.zip "$dist"/PLX-*-setup.exe
 (cd "$stage" && TZ=UTC zip -q -X -9 "$zip_out.tmp" PLX.scr README.md LICENSE.txt)
 mv "$zip_out.tmp" "$zip_out"
 
