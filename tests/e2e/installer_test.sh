@@ -2,7 +2,8 @@
 # The release installer, silently as "setup.exe /S": PLX.scr lands in the 64-bit system folder,
 # becomes the current screen saver and runs from there; the uninstaller is registered. A silent
 # uninstall removes the file and the entry and clears the screen saver, but keeps the stored
-# settings; a screen saver chosen since is left alone.
+# settings; a screen saver chosen since is left alone. Both windows of the installed saver
+# carry its icon.
 source "$(dirname "$0")/common.sh"
 shopt -s nullglob
 setups=("$WIN_BUILD"/../dist/PLX-*-setup.exe)
@@ -29,6 +30,12 @@ no_key() { ! plx_wine reg query "$1" >/dev/null 2>&1; }
 scrnsave() { reg_get 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE; }
 no_scrnsave() { ! scrnsave >/dev/null; }
 same_text_ci() { [[ ${1,,} == "${2,,}" ]]; }
+# The window's icon, as Wine hands it to X from the window class, is PLX's own.
+icon_is_plx() {
+  local wid
+  wid=$(plx_wait_window_name '^PLX$' 15) || return 1
+  xprop -id "$wid" -notype 32c _NET_WM_ICON | "$PLX_PYTHON" "$E2E_DIR/wm_icon.py"
+}
 
 # The uninstaller copies itself to the temp folder, starts that copy and exits at once: wait
 # until no uninstaller runs in the prefix any more.
@@ -64,10 +71,15 @@ check "the installed saver shows the blue field" wait_pixel 3 3 0000ff 20
 sleep 0.5
 a=$(shot a)
 check "with its black rings" test "$(plx_pixels count "$a" 000000)" -gt 200
+check "the screen window carries PLX's icon" icon_is_plx
 xdotool mousemove 400 300; sleep 0.2; xdotool click --repeat 2 --delay 80 1
 check "a double-click ends it" plx_wait_pid_exit "$pid" 2
 check "it stored its settings" test "$(reg_value MAX_MAL)" = 20
 reg_set SPEED_MAL 7
+plx_wine_bg "$PLX_SESSION_DIR/options.log" "$saver" /c
+check "the options dialog carries PLX's icon" icon_is_plx
+plx_wine "$HOST" close >/dev/null
+check "the options dialog closes" plx_wait_pid_exit "$PLX_PID" 5
 
 check "the uninstaller runs silently" uninstall
 check "PLX.scr is removed" test ! -e "$SYS/PLX.scr"
