@@ -5,8 +5,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+echo "build: native core, unit tests and tools (build/native)"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j"$jobs"
+echo "build: PLX.scr, its Windows tests and the packages (build/win64, build/dist)"
 cmake -S . -B build/win64 -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/mingw-w64-x86_64.cmake" -DPLX_DIST_DIR="$PWD/build/dist" >/dev/null
 cmake --build build/win64 -j"$jobs"
