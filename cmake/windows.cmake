@@ -11,10 +11,45 @@ add_library(plxwin STATIC
 target_compile_definitions(plxwin PUBLIC UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX)
 target_link_libraries(plxwin PUBLIC plxcore gdi32 comdlg32 winmm user32)
 
-add_executable(PLX WIN32 app/win32_main.cpp app/PLX.rc)
+# Resources: the icon is drawn at build time, the version comes from project(VERSION).
+find_program(PLX_PYTHON python3 PATHS /usr/bin NO_DEFAULT_PATH REQUIRED)
+set(PLX_ICON ${CMAKE_CURRENT_BINARY_DIR}/PLX.ico)
+set(PLX_MANIFEST ${CMAKE_CURRENT_BINARY_DIR}/PLX.manifest)
+set(PLX_VERSION4 ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0)
+string(REPLACE "." "," PLX_VERSION_COMMAS ${PLX_VERSION4})
+add_custom_command(OUTPUT ${PLX_ICON}
+  COMMAND ${PLX_PYTHON} ${CMAKE_CURRENT_SOURCE_DIR}/app/make_icon.py ${PLX_ICON}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/app/make_icon.py VERBATIM)
+configure_file(app/PLX.manifest.in ${PLX_MANIFEST} @ONLY)
+configure_file(app/PLX.rc.in ${CMAKE_CURRENT_BINARY_DIR}/PLX.rc @ONLY)
+set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/PLX.rc PROPERTIES
+  OBJECT_DEPENDS "${PLX_ICON};${PLX_MANIFEST};${CMAKE_CURRENT_SOURCE_DIR}/win32/resource.h")
+
+add_executable(PLX WIN32 app/win32_main.cpp ${CMAKE_CURRENT_BINARY_DIR}/PLX.rc ${PLX_ICON})
 set_target_properties(PLX PROPERTIES SUFFIX ".scr" OUTPUT_NAME PLX)
 target_link_options(PLX PRIVATE -municode ${PLX_WIN_LINK})
 target_link_libraries(PLX PRIVATE plxwin)
+# The release PLX.scr is stripped; its debug sections stay in PLX.scr.debug beside it, which
+# gdb finds through the debug link.
+add_custom_command(TARGET PLX POST_BUILD
+  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug PLX.scr PLX.scr.debug
+  COMMAND ${CMAKE_STRIP} --strip-all PLX.scr
+  COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=PLX.scr.debug PLX.scr
+  WORKING_DIRECTORY $<TARGET_FILE_DIR:PLX> VERBATIM)
+
+# Release packages: a zip and an NSIS installer.
+set(PLX_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Where the release packages go")
+find_program(PLX_MAKENSIS makensis REQUIRED)
+find_program(PLX_ZIP zip REQUIRED)
+set(PLX_PACKAGES ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-win64.zip ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-setup.exe)
+add_custom_command(OUTPUT ${PLX_PACKAGES}
+  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh $<TARGET_FILE:PLX> ${PLX_ICON}
+          ${PROJECT_VERSION} ${PLX_DIST_DIR}
+  DEPENDS PLX ${PLX_ICON} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh
+          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/README.md
+          ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
+  VERBATIM)
+add_custom_target(dist ALL DEPENDS ${PLX_PACKAGES})
 
 # GoogleTest for Windows, from the sources Debian ships.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -26,7 +61,12 @@ include(GoogleTest)
 file(GLOB WIN_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/win32/*_test.cpp)
 if(WIN_TESTS)
   add_executable(plx_win_tests ${WIN_TESTS})
-  target_link_libraries(plx_win_tests PRIVATE plxwin gtest gtest_main advapi32)
+  target_link_libraries(plx_win_tests PRIVATE plxwin gtest gtest_main advapi32 version)
+  # resources_test reads the resources of the PLX.scr built beside it.
+  add_dependencies(plx_win_tests PLX)
+  target_compile_definitions(plx_win_tests PRIVATE PLX_VERSION="${PROJECT_VERSION}"
+    PLX_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} PLX_VERSION_MINOR=${PROJECT_VERSION_MINOR}
+    PLX_VERSION_PATCH=${PROJECT_VERSION_PATCH})
   target_link_options(plx_win_tests PRIVATE ${PLX_WIN_LINK})
   gtest_discover_tests(plx_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
 endif()

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+
 namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXScreen";

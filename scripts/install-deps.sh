@@ -13,6 +13,7 @@ packages=(
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
+  nsis zip
 )
 
 # Prints the subset of the given packages that is not fully installed.

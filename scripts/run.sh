@@ -1,30 +1,64 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds, and runs the screen saver under Wine.
-#   scripts/run.sh            full screen ("/s")
-#   scripts/run.sh /p         the preview, inside a small bundled host window
-#   scripts/run.sh /c         the options dialog (any other argument too)
-# On $DISPLAY when there is one; otherwise in a private Xvfb, where a screenshot is taken
-# after a few seconds and its path printed. The Wine prefix lives in build/wine-run, never
-# in ~/.wine.
+#   bash scripts/run.sh        full screen ("/s"; "bash scripts/run.sh /s" too)
+#   bash scripts/run.sh /p     the preview, inside a small bundled host window
+#   bash scripts/run.sh /c     the options dialog (any other argument too)
+# On $DISPLAY when there is one, in a Wine desktop of the display's size (its first monitor's);
+# otherwise in a private Xvfb, where a screenshot is taken after a few seconds and its path
+# printed. The Wine prefix lives in build/wine-run, never in ~/.wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/install-deps.sh
-bash scripts/build.sh >/dev/null
+say() { echo "run: $*"; }
 arg=${1:-/s}
+
+say "checking the Debian packages (missing ones are installed; that takes a minute or two)"
+bash scripts/install-deps.sh
+mkdir -p build
+say "building (a first build takes about a minute; full log in build/run-build.log)"
+# The build's own milestones as they happen; everything else goes to the log.
+if ! bash scripts/build.sh 2>&1 | tee build/run-build.log |
+  sed -un -e 's/^build: /run:   /p' -e 's/^built: \(.*PLX\.scr.*\)/run:   built \1/p' \
+    -e 's/^\[ *\([0-9]*\)%\] Built target \(.*\)/run:   \1% \2/p'; then
+  tail -n 30 build/run-build.log
+  say "the build failed; see build/run-build.log"
+  exit 1
+fi
+
 export PLX_WINE_TEMPLATE=$PWD/build/wine-template
 source tests/e2e/lib/wine-env.sh
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
-run() {
+what="PLX.scr $arg"
+case $arg in /p|/P) what="the preview in build/win64/plxhost.exe" ;; esac
+
+# The size of the display's first monitor, else of the whole display, else 1024x768.
+display_size() {
+  local s
+  s=$(xdpyinfo -ext XINERAMA 2>/dev/null | awk '/^ *head #0:/ { print $3; exit }') || s=
+  [[ $s =~ ^[0-9]+x[0-9]+$ ]] || s=$(xdpyinfo 2>/dev/null | awk '/dimensions:/ { print $2; exit }') || s=
+  [[ $s =~ ^[0-9]+x[0-9]+$ ]] || s=1024x768
+  echo "$s"
+}
+
+if [[ -n ${DISPLAY:-} ]]; then
+  [[ -f build/wine-run/.ready ]] || say "making the Wine prefix build/wine-run (first run only, about 10 s)"
+  plx_wine_template "$PWD/build/wine-run"
+  export WINEPREFIX=$PWD/build/wine-run
+  size=$(display_size)
+  say "Wine desktop of $size, the size of display $DISPLAY"
+  "$PLX_WINE" reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /d "$size" /f >/dev/null 2>&1
+  # The desktop that reg.exe itself brought up still has the old size: start afresh.
+  _plx_wineserver_stop "$WINEPREFIX"
+  case $arg in
+    /p|/P) say "starting $what (close its window to end it)" ;;
+    /s|/S) say "starting $what (a double-click ends it)" ;;
+    *) say "starting $what (close the dialog to end it)" ;;
+  esac
   case $arg in
     /p|/P) "$PLX_WINE" build/win64/plxhost.exe inproc 0 ;;
     *) "$PLX_WINE" build/win64/PLX.scr "$arg" ;;
   esac
-}
-if [[ -n ${DISPLAY:-} ]]; then
-  plx_wine_template "$PWD/build/wine-run"
-  export WINEPREFIX=$PWD/build/wine-run
-  run
 else
+  say "no \$DISPLAY: starting $what in a private Xvfb (1024x768) for a screenshot"
   plx_session_start
   shot=$PWD/build/plx-screenshot.png
   case $arg in

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs every test: the native unit and tool tests, the
-# Windows tests under Wine, and the end-to-end tests that drive PLX.scr under Wine and Xvfb.
+# Installs what is missing, builds (PLX.scr and the release packages in build/dist), and runs
+# every test: the native unit and tool tests, the Windows tests under Wine, and the end-to-end
+# tests that drive PLX.scr and its installer under Wine and Xvfb.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh || exit 1

@@ -1,5 +1,7 @@
 #include "win32/win32_window.h"
 
+#include "win32/resource.h"
+
 namespace plx {
 
 double screenTwipsPerPixel() {
@@ -22,6 +24,10 @@ void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, 
     wc.lpfnWndProc = proc;
     wc.hInstance = instance;
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    // The program's icon, in the title bar and the task switcher; none in a module without it.
+    wc.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(IDI_PLX));
+    wc.hIconSm = static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(IDI_PLX), IMAGE_ICON,
+                                               GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
     wc.hbrBackground = background;
     wc.lpszClassName = name;
     RegisterClassExW(&wc);

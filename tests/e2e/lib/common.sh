@@ -23,3 +23,14 @@ pixel_is() { [[ $(plx_pixel "$1" "$2" 2>/dev/null || true) == "$3" ]]; }
 wait_pixel() { plx_poll "$4" pixel_is "$1" "$2" "$3"; }  # X Y RRGGBB TIMEOUT
 
 alive() { ! plx_wait_pid_exit "$1" 0; }
+
+# True when no NSIS uninstaller runs in the session: Uninstall.exe copies itself to the temp
+# folder as Au_.exe, starts that copy and exits at once.
+uninstaller_gone() {
+  local pid
+  for pid in $(plx_session_pids); do
+    tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null | grep -qiE 'Au_\.exe|Uninstall\.exe' && return 1
+  done
+  return 0
+}
+wait_uninstaller_gone() { plx_poll 30 uninstaller_gone; }
