@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build PLX natively and for Windows,
-# and to run its tests under Wine in Xvfb. Does nothing (and prints nothing)
+# to run its tests under Wine in Xvfb, and to build the fuzz targets with clang's libFuzzer. Does nothing (and prints nothing)
 # when every package is already installed.
 set -euo pipefail
 
@@ -11,6 +11,7 @@ packages=(
   wine wine64
   xvfb xauth xdotool imagemagick x11-utils
   python3
+  clang libclang-rt-14-dev
 )
 
 # Prints the subset of the given packages that is not fully installed.
