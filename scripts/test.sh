@@ -36,6 +36,8 @@ bash -c 'source scripts/wine-env.sh && plx_session_start && ctest --test-dir bui
 echo "== end-to-end tests under Wine and Xvfb"
 # Each test starts its own session (own Xvfb and prefix), so they run side by side, one per core.
 ctest --test-dir build/native -j"$jobs" --output-on-failure -L e2e 2>&1 | tee "$logs/e2e.log" || status=1
+# The soak's figures, which ctest shows only for a failing test.
+grep -hE '^(soak|memory|t=[0-9]+ s):' build/native/Testing/Temporary/LastTest.log 2>/dev/null || true
 
 # One closing line over all five runs.
 passed=0 failed=0
