@@ -21,5 +21,6 @@ echo "$(basename "$bin"): ${runs:-?} executions within ${seconds} s, status $sta
 if ((status != 0)); then
   # The report: the sanitizer's or the target's own message and the input that did it.
   grep -E 'ERROR|SUMMARY|gave|field text|not finite|slot 0|outside|deadly|Test unit written|timeout|out-of-memory' "$log" | head -n 40
+  echo "full log: $log"
 fi
 exit "$status"
