@@ -1,5 +1,7 @@
 #include "settings/numtext.h"
 
+#include "settings/memory_registry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,12 +97,19 @@ TEST(LenientNumber, UnderflowOverflowAndWholeExponents) {
     }
 }
 
-// What a stored text of each kind becomes as a ball count.
-TEST(LenientNumber, UnderflowReadsAsZeroBalls) {
-    EXPECT_EQ(nearestInteger(lenientNumber("0." + zeros(400) + "1"), -32768, 32767), 0);
-    EXPECT_EQ(nearestInteger(lenientNumber("1e00000001"), -32768, 32767), 10);
-    EXPECT_EQ(nearestInteger(lenientNumber("2e-00000001"), -32768, 32767), 0);
-    EXPECT_EQ(nearestInteger(lenientNumber("25e-00000001"), -32768, 32767), 2);
+// What stored texts of these kinds become through the settings store.
+TEST(LenientNumber, StoredTextsReadAsTheirLeadingNumber) {
+    MemoryRegistry reg;
+    SettingsStore store(reg);
+    const std::string name = std::string(settingsRoot) + "MAX_MAL";
+    struct Case { std::string text; int16_t count; };
+    const Case cases[] = {{"0." + zeros(400) + "1", 0}, {"-0." + zeros(400) + "1", 0}, {"1e00000001", 10},
+                          {"2e-00000001", 0}, {"25e-00000001", 2}, {"1e-400", 0}, {"3e0000000000000000004", 30000}, {"3e0000000000000000005", 32767}};
+    for (const Case& c : cases) {
+        reg.values[name] = c.text;
+        EXPECT_EQ(store.getBallCount(), c.count) << c.text.substr(0, 40);
+        EXPECT_EQ(reg.values[name], c.text) << "a read leaves the stored text alone";
+    }
 }
 
 TEST(NearestInteger, HalvesGoToEvenAndRangeIsClamped) {
