@@ -33,3 +33,7 @@ foreach(t ${E2E_TESTS})
   add_test(NAME e2e.${name} COMMAND bash ${t} ${PLX_WIN_BUILD})
   set_tests_properties(e2e.${name} PROPERTIES LABELS e2e TIMEOUT 300)
 endforeach()
+# The soak runs a minute by default, with room for PLX_SOAK_SECONDS=600.
+if(TEST e2e.soak_test)
+  set_tests_properties(e2e.soak_test PROPERTIES TIMEOUT 900)
+endif()

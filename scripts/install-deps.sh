@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages needed to build PLX natively and for Windows,
-# and to run its tests under Wine in Xvfb. Does nothing (and prints nothing)
+# to run its tests under Wine in Xvfb, and to build the fuzz targets with clang's libFuzzer. Does nothing (and prints nothing)
 # when every package is already installed.
 set -euo pipefail
 
@@ -14,6 +14,7 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
   nsis zip
+  clang libclang-rt-14-dev
 )
 
 # Prints the subset of the given packages that is not fully installed.

@@ -2,71 +2,89 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 
 namespace plx {
+namespace {
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Far beyond the double range either way (the smallest subnormal is about 4.9e-324), and far
+// from the int64 limits, so that sums of such exponents cannot wrap.
+constexpr int64_t kExponentCap = 1000000000000LL;
+}  // namespace
 
 double lenientNumber(std::string_view text) {
-    // Collect the accepted characters with the blanks squeezed out, then parse that.
-    std::string num;
-    bool digits = false, point = false;
     size_t i = 0;
     auto skipBlanks = [&] {
-        while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
+        while (i < text.size() && isBlank(text[i])) ++i;
     };
     skipBlanks();
+    bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') num += '-';
+        negative = text[i] == '-';
         ++i;
     }
+    // The value is digits x 10^scale: leading zeros are dropped, each digit after the point
+    // lowers the scale by one.
+    std::string digits;
+    int64_t scale = 0;
+    bool anyDigit = false, point = false;
     for (;; ++i) {
         skipBlanks();
         if (i >= text.size()) break;
         const char c = text[i];
-        if (c >= '0' && c <= '9') {
-            num += c;
-            digits = true;
+        if (isDigit(c)) {
+            anyDigit = true;
+            if (!(digits.empty() && c == '0')) digits += c;
+            if (point) --scale;
         } else if (c == '.' && !point) {
-            num += c;
             point = true;
         } else {
             break;
         }
     }
-    if (!digits) return 0.0;
-    // Exponent, only when at least one digit follows it.
+    if (!anyDigit) return 0.0;
+    // An exponent counts only when at least one digit follows it; it is read whole, with
+    // its leading zeros, and saturates far outside the double range.
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        size_t j = i + 1;
-        std::string exp = "e";
-        auto skip = [&] {
-            while (j < text.size() && (text[j] == ' ' || text[j] == '\t' || text[j] == '\n')) ++j;
-        };
-        skip();
-        if (j < text.size() && (text[j] == '+' || text[j] == '-')) {
-            if (text[j] == '-') exp += '-';
-            ++j;
+        ++i;
+        skipBlanks();
+        bool expNegative = false;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            expNegative = text[i] == '-';
+            ++i;
         }
+        int64_t exponent = 0;
         bool expDigits = false;
-        for (;; ++j) {
-            skip();
-            if (j >= text.size() || text[j] < '0' || text[j] > '9') break;
-            // Keep the exponent short enough to parse; anything this large is out of range anyway.
-            if (exp.size() < 8) exp += text[j];
+        for (;; ++i) {
+            skipBlanks();
+            if (i >= text.size() || !isDigit(text[i])) break;
             expDigits = true;
+            exponent = exponent * 10 + (text[i] - '0');
+            if (exponent > kExponentCap) exponent = kExponentCap;
         }
-        if (expDigits) num += exp;
+        if (expDigits) scale += expNegative ? -exponent : exponent;
     }
+    const double zero = negative ? -0.0 : 0.0;
+    if (digits.empty()) return zero;
+    // Decimal exponent of the first significant digit.
+    const int64_t lead = scale + static_cast<int64_t>(digits.size()) - 1;
+    const double huge = negative ? -HUGE_VAL : HUGE_VAL;
+    if (lead > 400) return huge;
+    if (lead < -400) return zero;
+    std::string body;
+    body.reserve(digits.size() + 24);
+    body += digits[0];
+    body += '.';
+    body.append(digits, 1, std::string::npos);
+    body += 'e';
+    body += std::to_string(lead);
     double v = 0.0;
-    const char* first = num.data();
-    if (*first == '-') ++first;  // from_chars takes no sign before a leading '.'
-    std::string body(first, static_cast<const char*>(num.data()) + num.size());
-    if (!body.empty() && body[0] == '.') body.insert(body.begin(), '0');
-    auto res = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
-    if (res.ec == std::errc::result_out_of_range) {
-        // Too large: infinity; too small: zero. from_chars leaves v alone in that case.
-        const bool negExp = body.find("e-") != std::string::npos;
-        v = negExp ? 0.0 : HUGE_VAL;
-    }
-    return num[0] == '-' ? -v : v;
+    const auto res = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::scientific);
+    // Out of range here means beyond the largest double (lead > 0) or below the smallest.
+    if (res.ec == std::errc::result_out_of_range) return lead > 0 ? huge : zero;
+    return negative ? -v : v;
 }
 
 int64_t nearestInteger(double v, int64_t lo, int64_t hi) {

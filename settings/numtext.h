@@ -8,7 +8,8 @@ namespace plx {
 
 // The leading number of a text: blanks, tabs and line feeds are skipped wherever they stand;
 // an optional sign, digits with at most one '.', and an optional exponent (e or E, optional
-// sign, digits) are read as far as they go; the rest is ignored. No digit gives 0.
+// sign, digits, read whole) are read as far as they go; the rest is ignored. No digit gives 0.
+// A value too small for a double gives 0 and one too large infinity, each with its sign.
 // The decimal point is '.' whatever the locale.
 double lenientNumber(std::string_view text);
 

@@ -56,6 +56,9 @@ bool readField(std::istream& in, FieldText& field, std::string& error) {
             for (int i = 0; i < 6; ++i)
                 if (!parseFloat(w[1 + i], *f[i])) return fail("'" + w[1 + i] + "' is not a finite number");
             if (!parseInt(w[7], b.color)) return fail("'" + w[7] + "' is not a 32-bit integer colour");
+            // A negative radius or mass has no meaning, and a negative mass can bring NaN.
+            if (b.radius < 0) return fail("negative radius '" + w[5] + "'");
+            if (b.mass < 0) return fail("negative mass '" + w[6] + "'");
             field.balls.push_back(b);
         } else {
             return fail("unknown line '" + w[0] + "'");

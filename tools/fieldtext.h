@@ -15,7 +15,8 @@ struct FieldText {
     BallList balls = BallList(1);  // slot 0 reserved
 };
 
-// False with a message naming the line on bad input.
+// False with a message naming the line on bad input: a malformed line, a number that is not
+// finite, a negative radius or mass.
 bool readField(std::istream& in, FieldText& field, std::string& error);
 // Every float with %.9g, so that it reads back to the same bits.
 void writeField(std::ostream& out, const FieldText& field);

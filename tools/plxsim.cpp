@@ -3,6 +3,7 @@
 //   plxsim --random COUNT --size S --speed V --seed K [--random-size]
 //          [--width-px W --height-px H] [--ticks N]   a fresh field as the screen places it
 #include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -89,9 +90,18 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    for (long long t = 0; t < ticks; ++t) {
+    for (long long t = 1; t <= ticks; ++t) {
         moveBalls(field.balls, field.halfWidth, field.halfHeight);
         resolveCollisions(field.balls);
+        // Extreme finite input can overflow a float into infinity and then NaN; such a field
+        // could not be read back, so it is refused rather than printed.
+        for (int i = 1; i <= lastIndex(field.balls); ++i) {
+            const Ball& b = field.balls[i];
+            if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.vx) || !std::isfinite(b.vy)) {
+                std::fprintf(stderr, "plxsim: ball %d is no longer finite after tick %lld\n", i, t);
+                return 2;
+            }
+        }
     }
     std::ostringstream out;
     writeField(out, field);

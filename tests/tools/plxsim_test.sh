@@ -49,6 +49,13 @@ bad "a non-number" 'ball 1 2 x 4 5 6 7\n' "line 1: 'x'"
 bad "an infinite value" 'ball 1 2 inf 4 5 6 7\n' 'line 1'
 bad "a fractional colour" 'ball 1 2 3 4 5 6 7.5\n' 'line 1'
 bad "an unknown line" 'balls 1\n' 'line 1'
+bad "a NaN" 'field 1000 800\nball 1 2 nan 4 5 6 7\n' "line 2: 'nan'"
+bad "a negative NaN" 'ball 1 2 3 4 -nan 6 7\n' "line 1: '-nan'"
+bad "an infinite half-width" 'field inf 800\n' 'line 1'
+bad "a negative radius" 'field 1000 800\n# c\nball 1 2 3 4 -5 6 7\n' "line 3: negative radius"
+bad "a negative mass" 'ball 0 0 1 0 100 1 0\nball 1 2 3 4 5 -6 7\n' "line 2: negative mass"
+# Finite but extreme: the collision overflows single precision; refused, not printed as nan.
+bad "a field that overflows" 'field 3e38 3e38\nball 0 0 3e38 3e38 1e30 1 0\nball 1e30 0 -3e38 -3e38 1e30 1 0\n' 'ball 1 is no longer finite after tick 1'
 bad "a late field line" 'ball 1 2 3 4 5 6 7\nfield 1 1\n' 'line 2'
 awk 'BEGIN { for (i = 0; i < 32768; i++) print "ball 0 0 0 0 1 1 0" }' >"$tmp/many.txt"
 "$SIM" --ticks 0 <"$tmp/many.txt" >"$tmp/out.txt" 2>"$tmp/err.txt"

@@ -1,0 +1,46 @@
+// Command-line mode and preview handle against a model: the first two characters, without
+// regard to case, pick the mode; the handle is the leading number of the text from the
+// fourth character on, to the nearest integer (halves to even), clamped to 32 bits.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+#include "app/mdlMain.h"
+#include "settings/numtext.h"
+
+namespace {
+plx::Mode modelMode(std::string_view s) {
+    if (s.size() >= 2 && s[0] == '/') {
+        if (s[1] == 'p' || s[1] == 'P') return plx::Mode::Preview;
+        if (s[1] == 's' || s[1] == 'S') return plx::Mode::Screen;
+    }
+    return plx::Mode::Options;
+}
+
+int32_t modelHandle(std::string_view s) {
+    const double v = plx::lenientNumber(s.size() > 3 ? s.substr(3) : std::string_view{});
+    if (v <= -2147483648.0) return INT32_MIN;
+    if (v >= 2147483647.0) return INT32_MAX;
+    const double f = std::floor(v), frac = v - f;
+    const double r = frac > 0.5 ? f + 1 : frac < 0.5 ? f : (std::fmod(f, 2.0) == 0 ? f : f + 1);
+    return static_cast<int32_t>(r);
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    const std::string_view arg(reinterpret_cast<const char*>(data), size);
+    const plx::Mode mode = plx::selectMode(arg);
+    if (mode != modelMode(arg)) {
+        std::fprintf(stderr, "selectMode gave %d, the model %d\n", static_cast<int>(mode),
+                     static_cast<int>(modelMode(arg)));
+        std::abort();
+    }
+    const int32_t handle = plx::previewHandle(arg), want = modelHandle(arg);
+    if (handle != want) {
+        std::fprintf(stderr, "previewHandle gave %d, the model %d\n", handle, want);
+        std::abort();
+    }
+    return 0;
+}
