@@ -1,6 +1,7 @@
-// Command-line mode and preview handle against a model: the first two characters, without
-// regard to case, pick the mode; the handle is the leading number of the text from the
-// fourth character on, to the nearest integer (halves to even), clamped to 32 bits.
+// Command-line mode, preview handle and dialog owner against a model: the first two
+// characters, without regard to case, pick the mode; the handle is the leading number of the
+// text from the fourth character on, to the nearest integer (halves to even), clamped to 32
+// bits; "/c:N" or "/c N" (blanks and a sign allowed before the digits) names the owner N.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -19,13 +20,27 @@ plx::Mode modelMode(std::string_view s) {
     return plx::Mode::Options;
 }
 
-int32_t modelHandle(std::string_view s) {
-    const double v = plx::lenientNumber(s.size() > 3 ? s.substr(3) : std::string_view{});
+int32_t nearest32(double v) {
     if (v <= -2147483648.0) return INT32_MIN;
     if (v >= 2147483647.0) return INT32_MAX;
     const double f = std::floor(v), frac = v - f;
     const double r = frac > 0.5 ? f + 1 : frac < 0.5 ? f : (std::fmod(f, 2.0) == 0 ? f : f + 1);
     return static_cast<int32_t>(r);
+}
+
+int32_t modelHandle(std::string_view s) {
+    return nearest32(plx::lenientNumber(s.size() > 3 ? s.substr(3) : std::string_view{}));
+}
+
+bool modelOwner(std::string_view s, int32_t& owner) {
+    if (s.size() < 4 || s[0] != '/' || (s[1] != 'c' && s[1] != 'C') || (s[2] != ':' && s[2] != ' '))
+        return false;
+    size_t i = 3;
+    while (i < s.size() && s[i] == ' ') ++i;
+    if (i < s.size() && (s[i] == '-' || s[i] == '+')) ++i;
+    if (i >= s.size() || s[i] < '0' || s[i] > '9') return false;
+    owner = nearest32(plx::lenientNumber(s.substr(3)));
+    return true;
 }
 }  // namespace
 
@@ -40,6 +55,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const int32_t handle = plx::previewHandle(arg), want = modelHandle(arg);
     if (handle != want) {
         std::fprintf(stderr, "previewHandle gave %d, the model %d\n", handle, want);
+        std::abort();
+    }
+    int32_t owner = 0, wantOwner = 0;
+    const bool named = plx::dialogOwner(arg, owner), wantNamed = modelOwner(arg, wantOwner);
+    if (named != wantNamed || (named && owner != wantOwner) || (named && mode != plx::Mode::Options)) {
+        std::fprintf(stderr, "dialogOwner gave %d %d, the model %d %d\n", named, owner, wantNamed, wantOwner);
         std::abort();
     }
     return 0;

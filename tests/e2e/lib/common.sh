@@ -3,6 +3,8 @@ set -euo pipefail
 E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 source "$E2E_LIB/wine-env.sh"
 source "$E2E_LIB/check.sh"
+# A step that fails outside a check ends the test (set -e): say which one.
+trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (status $?)"' ERR
 WIN_BUILD=$(realpath "${1:?usage: TEST WIN_BUILD_DIR}")
 SCR=$WIN_BUILD/PLX.scr
 HOST=$WIN_BUILD/plxhost.exe
