@@ -10,33 +10,21 @@
 #include <string>
 
 #include "screen/frmScreen.h"
+#include "screen/nullScreenHost.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
+#include "tests/support/balls.h"
 
 namespace {
-struct Host : plx::ScreenHost {
-    void setVisible(bool v) override { shown = v; }
-    bool visible() const override { return shown; }
-    void setTimer2Enabled(bool e) override { timer2 = e; }
-    void endProgram() override { ended = true; }
-    bool shown = false, timer2 = false, ended = false;
-};
-
-bool finite(const plx::Ball& b) {
-    return std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.vx) && std::isfinite(b.vy) &&
-           std::isfinite(b.radius) && std::isfinite(b.mass) && std::isfinite(b.drawnX) &&
-           std::isfinite(b.drawnY);
-}
-
 void checkState(const plx::FrmScreen& s, const char* after) {
     if (s.balls.empty()) return;  // before the first start
     const plx::Ball& z = s.balls[0];
-    if (z.x != 0 || z.y != 0 || z.vx != 0 || z.vy != 0 || z.radius != 0 || z.mass != 0 || z.color != 0) {
+    if (!plx::test::allZero(z)) {
         std::fprintf(stderr, "slot 0 is no longer all zero after %s\n", after);
         std::abort();
     }
     for (size_t i = 1; i < s.balls.size(); ++i)
-        if (!finite(s.balls[i])) {
+        if (!plx::test::finiteBall(s.balls[i])) {
             const plx::Ball& b = s.balls[i];
             std::fprintf(stderr, "ball %zu is not finite after %s: %g %g %g %g r %g m %g\n", i, after, b.x, b.y,
                          b.vx, b.vy, b.radius, b.mass);
@@ -62,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     reg.values[root + "SIZE_RANDOM"] = std::to_string(in.ConsumeIntegral<uint8_t>());
     plx::SettingsStore store(reg);
     plx::RasterSurface surface(width, height, 15.0, 16744576);
-    Host host;
+    plx::NullScreenHost host;
     uint64_t clock = in.ConsumeIntegral<uint64_t>();
     plx::FrmScreen screen(surface, host, store, [&clock] { return clock += 7; });
     screen.start();
@@ -76,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         y = surface.worldY(py);
     };
     std::vector<plx::PixelRect> dirty;
-    for (int step = 0; step < 200 && in.remaining_bytes() > 0 && !host.ended; ++step) {
+    for (int step = 0; step < 200 && in.remaining_bytes() > 0 && host.ends == 0; ++step) {
         float x = 0, y = 0;
         switch (in.ConsumeIntegralInRange(0, 10)) {
         case 0:

@@ -1,11 +1,24 @@
 #pragma once
-// Balls for tests: comparing records, and small lists whose balls can be told apart.
+// Balls for tests: comparing records and bits, and small lists whose balls can be told apart.
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include "sim/ball.h"
 
 namespace plx::test {
+
+// The bits of a number, for comparisons where -0 and 0, or two NaNs, must be told apart.
+inline uint32_t bitsOf(float v) {
+    uint32_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
+inline uint64_t bitsOf(double v) {
+    uint64_t b;
+    std::memcpy(&b, &v, sizeof b);
+    return b;
+}
 
 inline bool sameBall(const Ball& a, const Ball& b) {
     return a.x == b.x && a.y == b.y && a.vx == b.vx && a.vy == b.vy && a.radius == b.radius &&

@@ -10,15 +10,12 @@
 #include <cstring>
 
 #include "sim/collide.h"
+#include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::bitsOf;
 
 namespace {
-uint32_t bitsOf(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 
 struct Row {
     float i[6];          // x, y, vx, vy, radius, mass of ball 1

@@ -8,6 +8,19 @@
 using namespace plx;
 using namespace plx::test;
 
+namespace {
+Ball ball(float x, float y, float vx, float vy, float radius) {
+    Ball b;
+    b.x = x;
+    b.y = y;
+    b.vx = vx;
+    b.vy = vy;
+    b.radius = radius;
+    b.mass = 1;
+    return b;
+}
+}  // namespace
+
 TEST(FrameTick, HiddenWindowEndsTheProgramAndNothingMoves) {
     RecordedScreen s;
     s.screen.balls = {Ball{}, at(0, 0, 1), at(500, 500, 2)};
@@ -87,4 +100,50 @@ TEST(FrameTick, WithoutDrawingAHiddenWindowStillEndsTheProgram) {
     s.log.clear();
     s.screen.frameTick(false);
     EXPECT_EQ(s.log, Log{"end"});
+}
+
+// Two equal balls 210 apart closing at 10 a tick each (radius 100): they touch only after
+// this tick's motion (10 and 200, 190 apart). So one tick moves them, then exchanges their
+// velocities, then draws them where they moved to. Without the collision pass, or with it
+// before the motion, the velocities stay as they were after this tick; with the drawing
+// before the motion, the rings are drawn at the old places.
+TEST(FrameTick, MovesThenCollidesThenDraws) {
+    RecordedScreen s;
+    FrmScreen& screen = s.screen;
+    screen.halfWidth = 1000;
+    screen.halfHeight = 800;
+    screen.balls = {Ball{}, ball(0, 0, 10, 0, 100), ball(210, 0, -10, 0, 100)};
+
+    s.log.clear();
+    screen.frameTick();
+
+    EXPECT_EQ(screen.balls[1].x, 10);
+    EXPECT_EQ(screen.balls[2].x, 200);
+    EXPECT_EQ(screen.balls[1].vx, -10) << "the pair that touches after the motion collides in this tick";
+    EXPECT_EQ(screen.balls[2].vx, 10);
+    // Per ball: erase at the old drawn place (the origin), draw at the new centre.
+    const Log drawn = {Circle(0, 0, 100, kBack), Circle(10, 0, 100, kBlack), Circle(0, 0, 100, kBack),
+                       Circle(200, 0, 100, kBlack)};
+    EXPECT_EQ(s.log, drawn);
+    EXPECT_EQ(screen.balls[1].drawnX, 10);
+    EXPECT_EQ(screen.balls[2].drawnX, 200);
+    EXPECT_EQ(s.host.ends, 0);
+}
+
+// A pair that overlaps and closes before the motion but has passed through each other after
+// it (ball 1 jumps from 0 to 300 over ball 2 at 150): after the motion they move apart, so
+// nothing is exchanged. Colliding before the motion would exchange the velocities.
+TEST(FrameTick, CollidesWhereTheBallsAreAfterTheMotion) {
+    RecordedScreen s;
+    FrmScreen& screen = s.screen;
+    screen.halfWidth = 5000;
+    screen.halfHeight = 800;
+    screen.balls = {Ball{}, ball(0, 0, 300, 0, 100), ball(150, 0, 0, 0, 100)};
+
+    screen.frameTick();
+
+    EXPECT_EQ(screen.balls[1].x, 300);
+    EXPECT_EQ(screen.balls[2].x, 150);
+    EXPECT_EQ(screen.balls[1].vx, 300);
+    EXPECT_EQ(screen.balls[2].vx, 0);
 }

@@ -11,6 +11,7 @@
 
 using namespace plx;
 using plx::test::allZero;
+using plx::test::bitsOf;
 
 namespace {
 
@@ -234,4 +235,25 @@ TEST(FieldRun, LongRunStaysFiniteAndKeepsSlotZero) {
         }
     }
     for (size_t i = 1; i < balls.size(); ++i) EXPECT_EQ(balls[i].color, static_cast<int32_t>(i));
+}
+
+// Half-width 7680, radius 0.3: the low bound 0.3 - 7680 is -7679.69999998808 in double and
+// -7679.7001953125 once rounded to single. The candidate -7679.2002 - 0.5 rounds to
+// -7679.7001953125 too: it lies on the rounded bound, so it is accepted. Compared with the
+// unrounded bound it would lie below it and the ball would be reflected instead.
+TEST(MoveBalls, WallBoundsAreRoundedToSingleBeforeTheComparison) {
+    struct Case { float x, v; bool horizontal; };
+    for (const Case& c : {Case{-7679.2002f, -0.5f, true}, Case{7679.2002f, 0.5f, true},
+                          Case{-7679.2002f, -0.5f, false}, Case{7679.2002f, 0.5f, false}}) {
+        BallList balls(2);
+        Ball& b = balls[1];
+        b.radius = 0.3f;
+        (c.horizontal ? b.x : b.y) = c.x;
+        (c.horizontal ? b.vx : b.vy) = c.v;
+        moveBalls(balls, c.horizontal ? 7680 : 100000, c.horizontal ? 100000 : 7680);
+        const float pos = c.horizontal ? b.x : b.y, vel = c.horizontal ? b.vx : b.vy;
+        const float expected = c.x < 0 ? -0x1.dffb34p+12f : 0x1.dffb34p+12f;  // +-7679.7001953125
+        EXPECT_EQ(bitsOf(pos), bitsOf(expected)) << (c.horizontal ? "x " : "y ") << c.x;
+        EXPECT_EQ(vel, c.v) << "accepted on the bound, not reflected";
+    }
 }

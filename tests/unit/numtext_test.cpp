@@ -1,6 +1,7 @@
 #include "settings/numtext.h"
 
 #include "settings/memory_registry.h"
+#include "tests/support/balls.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <string>
 
 using namespace plx;
+using plx::test::bitsOf;
 
 TEST(LenientNumber, ReadsTheLeadingNumber) {
     struct Case { const char* text; double value; };
@@ -31,11 +33,6 @@ TEST(LenientNumber, HugeExponentsDoNotThrowOrWrap) {
 }
 
 namespace {
-uint64_t bitsOf(double v) {
-    uint64_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 std::string zeros(int n) { return std::string(static_cast<size_t>(n), '0'); }
 }  // namespace
 

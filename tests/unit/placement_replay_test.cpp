@@ -9,30 +9,17 @@
 #include <vector>
 
 #include "screen/frmScreen.h"
+#include "screen/nullScreenHost.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
 #include "sim/random.h"
+#include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::bitsOf;
 
 namespace {
-uint32_t bitsOf(float v) {
-    uint32_t b;
-    std::memcpy(&b, &v, sizeof b);
-    return b;
-}
 float single(double v) { return static_cast<float>(v); }
-
-class StubHost : public ScreenHost {
-public:
-    void setVisible(bool v) override { visible_ = v; }
-    bool visible() const override { return visible_; }
-    void setTimer2Enabled(bool) override {}
-    void endProgram() override {}
-
-private:
-    bool visible_ = false;
-};
 
 struct Replay {
     explicit Replay(uint64_t clockStep) : step(clockStep) {
@@ -88,7 +75,7 @@ struct Replay {
     MemoryRegistry reg;
     SettingsStore store{reg};
     RasterSurface surface{1024, 768, 15, 16744576};
-    StubHost host;
+    NullScreenHost host;
     FrmScreen screen{surface, host, store, [this] { return readClock(); }};
     RandomSource source;
 };
