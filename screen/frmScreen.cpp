@@ -39,7 +39,7 @@ void FrmScreen::frameTick() {
         return;
     }
     moveBalls(balls, halfWidth, halfHeight);
-    resolveCollisions(balls);
+    collisions_.run(balls);
     drawBalls();
 }
 

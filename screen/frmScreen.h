@@ -7,6 +7,7 @@
 #include "settings/mdlProperty.h"
 #include "screen/surface.h"
 #include "sim/ball.h"
+#include "sim/collide.h"
 #include "sim/random.h"
 
 namespace plx {
@@ -58,6 +59,7 @@ private:
     SettingsStore& settings_;
     std::function<uint64_t()> clock_;
     RandomSource random_;
+    CollisionPass collisions_;
 };
 
 }  // namespace plx

@@ -1,16 +1,30 @@
 #include "sim/collide.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace plx {
 namespace {
 inline float f(double v) { return static_cast<float>(v); }
 
-void collidePair(Ball& bi, Ball& bj) {
+// The contact test of a pair: false when the discs are apart. A NaN squared distance or limit
+// counts as touching, as the plain comparison gives.
+inline bool touching(float xi, float yi, float ri, float xj, float yj, float rj) {
+    const float dx = f(static_cast<double>(xj) - xi);
+    const float dy = f(static_cast<double>(yj) - yi);
+    const float d2 = f(static_cast<double>(dy) * dy + static_cast<double>(dx) * dx);
+    const double sum = static_cast<double>(ri) + rj;
+    const float limit = f(sum * sum);
+    return !(d2 > limit);
+}
+
+// The response of a touching pair. One out-of-line copy serves both passes: the compiler may
+// order the operands of a sum differently in two inlined copies, which changes nothing for
+// numbers but can flip the sign of a NaN result.
+__attribute__((noinline)) void respond(Ball& bi, Ball& bj) {
     const float dx = f(static_cast<double>(bj.x) - bi.x);
     const float dy = f(static_cast<double>(bj.y) - bi.y);
     const float d2 = f(static_cast<double>(dy) * dy + static_cast<double>(dx) * dx);
-    const double sum = static_cast<double>(bi.radius) + bj.radius;
-    const float limit = f(sum * sum);
-    if (d2 > limit) return;
     // Coincident centres (two balls launched from one point): every part below would be 0/0.
     if (d2 == 0.0f) return;
 
@@ -36,12 +50,143 @@ void collidePair(Ball& bi, Ball& bj) {
     bj.vx = f(((mj - mi) * vxj + (2.0 * mi) * (static_cast<double>(nxi) + txj)) / msum);
     bj.vy = f(((mj - mi) * vyj + (2.0 * mi) * (static_cast<double>(nyi) + tyj)) / msum);
 }
+
+inline void collidePair(Ball& bi, Ball& bj) {
+    if (touching(bi.x, bi.y, bi.radius, bj.x, bj.y, bj.radius)) respond(bi, bj);
+}
+
+// Cell coordinates stay within this range: floor(x / cell) is then exact to far below the
+// safety margin of a cell, and neighbour arithmetic cannot overflow.
+constexpr double kMaxCell = double(1 << 30);
+// Balls with a radius above this multiple of the mean are tested against every ball rather
+// than widening every cell.
+constexpr double kBigRadius = 4.0;
+// Above this the square of a sum of two radii can overflow to an infinite limit, which every
+// pair passes, however far apart: such balls are tested against every ball too.
+constexpr double kHugeRadius = 1e18;
+constexpr uint32_t kNotInGrid = ~0u;
+
+inline uint32_t hashCell(int32_t cx, int32_t cy) {
+    return (static_cast<uint32_t>(cx) * 0x9E3779B1u) ^ (static_cast<uint32_t>(cy) * 0x85EBCA77u);
+}
 }  // namespace
 
-void resolveCollisions(BallList& balls) {
+void resolveCollisionsAllPairs(BallList& balls) {
     const int last = lastIndex(balls);
     for (int i = 1; i < last; ++i)
         for (int j = i + 1; j <= last; ++j) collidePair(balls[i], balls[j]);
+}
+
+void CollisionPass::build(const BallList& balls, int last) {
+    const size_t n = static_cast<size_t>(last) + 1;
+    cellX_.resize(n);
+    cellY_.resize(n);
+    bucketOf_.assign(n, kNotInGrid);
+    everywhere_.clear();
+
+    // Cell size from the radii of the ordinary balls.
+    double sum = 0;
+    int finite = 0;
+    for (int i = 1; i <= last; ++i) {
+        const Ball& b = balls[i];
+        if (std::isfinite(b.x) && std::isfinite(b.y) && std::isfinite(b.radius)) {
+            sum += std::fabs(static_cast<double>(b.radius));
+            ++finite;
+        }
+    }
+    const double cap = std::min(finite ? kBigRadius * sum / finite : 0.0, kHugeRadius);
+    double rmax = 0;
+    for (int i = 1; i <= last; ++i) {
+        const Ball& b = balls[i];
+        const double r = std::fabs(static_cast<double>(b.radius));
+        if (std::isfinite(b.x) && std::isfinite(b.y) && r <= cap) rmax = std::max(rmax, r);
+    }
+    // Two balls in cells that are not neighbours are more than one cell apart on some axis.
+    // The contact test passes only below (ri + rj)(1 + 2^-22) or so after its roundings, so
+    // a cell a little wider than the largest diameter keeps every touching pair in neighbour
+    // cells. The floor keeps radius-0 fields from needing absurdly small cells.
+    cell_ = std::max(2.0 * rmax * (1.0 + 1.0 / 4096), 1.0);
+
+    size_t inGrid = 0;
+    for (int i = 1; i <= last; ++i) {
+        const Ball& b = balls[i];
+        const double r = std::fabs(static_cast<double>(b.radius));
+        const double gx = std::floor(b.x / cell_), gy = std::floor(b.y / cell_);
+        // The comparisons are false for NaN and infinity too.
+        if (r <= cap && gx > -kMaxCell && gx < kMaxCell && gy > -kMaxCell && gy < kMaxCell) {
+            cellX_[i] = static_cast<int32_t>(gx);
+            cellY_[i] = static_cast<int32_t>(gy);
+            bucketOf_[i] = 0;  // placed below
+            ++inGrid;
+        } else {
+            everywhere_.push_back(i);
+        }
+    }
+
+    uint32_t buckets = 1;
+    while (buckets < 2 * inGrid) buckets <<= 1;
+    mask_ = buckets - 1;
+    bucketStart_.assign(static_cast<size_t>(buckets) + 1, 0);
+    for (int i = 1; i <= last; ++i) {
+        if (bucketOf_[i] == kNotInGrid) continue;
+        const uint32_t b = hashCell(cellX_[i], cellY_[i]) & mask_;
+        bucketOf_[i] = b;
+        ++bucketStart_[b + 1];
+    }
+    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
+    entries_.resize(inGrid);
+    // Filling in index order keeps each bucket sorted by ball index. bucketStart_[b] walks
+    // forward to the bucket's end here and is set back afterwards.
+    for (int i = 1; i <= last; ++i) {
+        const uint32_t b = bucketOf_[i];
+        if (b == kNotInGrid) continue;
+        const Ball& ball = balls[i];
+        entries_[bucketStart_[b]++] = Entry{i, cellX_[i], cellY_[i], ball.x, ball.y, ball.radius};
+    }
+    for (uint32_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
+    bucketStart_[0] = 0;
+}
+
+void CollisionPass::run(BallList& balls) {
+    const int last = lastIndex(balls);
+    if (last < 2) return;
+    if (last < allPairsBelow_) {
+        resolveCollisionsAllPairs(balls);
+        return;
+    }
+    build(balls, last);
+    for (int i = 1; i < last; ++i) {
+        Ball& bi = balls[i];
+        if (bucketOf_[i] == kNotInGrid) {
+            for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
+            continue;
+        }
+        contacts_.clear();
+        const int32_t cx = cellX_[i], cy = cellY_[i];
+        const float xi = bi.x, yi = bi.y, ri = bi.radius;
+        for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
+            for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) {
+                const uint32_t b = hashCell(nx, ny) & mask_;
+                const Entry* e = entries_.data() + bucketStart_[b];
+                const Entry* end = entries_.data() + bucketStart_[b + 1];
+                // Only later balls: the bucket is sorted by index.
+                e = std::upper_bound(e, end, i, [](int v, const Entry& x) { return v < x.index; });
+                for (; e != end; ++e)
+                    if (e->cx == nx && e->cy == ny && touching(xi, yi, ri, e->x, e->y, e->r))
+                        contacts_.push_back(e->index);
+            }
+        }
+        // Balls outside the grid come into every ball's list.
+        for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), i); it != everywhere_.end(); ++it)
+            contacts_.push_back(*it);
+        std::sort(contacts_.begin(), contacts_.end());
+        for (int32_t j : contacts_) collidePair(bi, balls[j]);  // everywhere balls still need the test
+    }
+}
+
+void resolveCollisions(BallList& balls) {
+    CollisionPass pass;
+    pass.run(balls);
 }
 
 }  // namespace plx

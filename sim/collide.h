@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <vector>
+
 #include "sim/ball.h"
 
 namespace plx {
@@ -7,6 +10,43 @@ namespace plx {
 // centres approach gets its normal velocity parts exchanged by the 1-D elastic rule
 // (masses from Ball::mass). Pairs are handled in order and in place; positions never change.
 // A pair on a common centre has no line of centres and is left as it is.
+//
+// The reference pass: tests every pair, n(n-1)/2 contact tests.
+void resolveCollisionsAllPairs(BallList& balls);
+
+// The same pass with a broad phase. Positions and radii do not change during the pass, so the
+// pairs that pass the contact test depend on positions alone; a uniform grid finds them, and
+// they are then handled in exactly the all-pairs order (i ascending, then j ascending). The
+// result is bit for bit that of resolveCollisionsAllPairs on every field. Balls that a grid cell
+// cannot hold honestly (non-finite position or radius, a radius far above the field's mean, a
+// position far off the grid) are tested against every other ball.
+// Its buffers are kept from call to call: a running field allocates nothing.
+class CollisionPass {
+public:
+    // Fields with fewer balls than this use the all-pairs loop, which is cheaper there.
+    explicit CollisionPass(int allPairsBelow = 48) : allPairsBelow_(allPairsBelow) {}
+    void run(BallList& balls);
+
+private:
+    void build(const BallList& balls, int last);
+
+    int allPairsBelow_;
+    double cell_ = 1;
+    uint32_t mask_ = 0;
+    std::vector<uint32_t> bucketStart_;  // mask_+2 entries: bucket b holds [start[b], start[b+1])
+    std::vector<int32_t> cellX_, cellY_;  // per ball index; only for balls in the grid
+    std::vector<uint32_t> bucketOf_;      // per ball index; ~0u for a ball tested against all
+    // Sorted by bucket, ascending ball index within a bucket: the ball's index, cell and shape.
+    struct Entry {
+        int32_t index, cx, cy;
+        float x, y, r;
+    };
+    std::vector<Entry> entries_;
+    std::vector<int32_t> everywhere_;  // ascending
+    std::vector<int32_t> contacts_;
+};
+
+// The pass with buffers of its own (allocates per call): for tools and tests.
 void resolveCollisions(BallList& balls);
 
 }  // namespace plx

@@ -94,9 +94,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    CollisionPass collisions;
     for (long long t = 0; t < ticks; ++t) {
         moveBalls(field.balls, field.halfWidth, field.halfHeight);
-        resolveCollisions(field.balls);
+        collisions.run(field.balls);
     }
     std::ostringstream out;
     writeField(out, field);
