@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "screen/bands.h"
+
 namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXScreen";
@@ -37,12 +39,16 @@ uint64_t clockReading() {
 }
 
 int toPixels(int twips, double tpp) { return static_cast<int>(twips / tpp + 0.5); }
+
+// Fields from this many balls draw in bands on all cores; smaller ones gain nothing from threads.
+constexpr int kBandedFromBalls = 1500;
 }  // namespace
 
 ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram)
     : instance_(instance), settings_(settings), endProgram_(std::move(endProgram)) {}
 
 ScreenWindow::~ScreenWindow() {
+    if (surface_) surface_->detachPixels();  // the bitmap goes first
     if (hwnd_) {
         SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
         DestroyWindow(hwnd_);
@@ -65,7 +71,8 @@ void ScreenWindow::load() {
     wc.cbSize = sizeof wc;
     if (!GetClassInfoExW(instance_, kClassName, &wc)) {
         wc.cbSize = sizeof wc;
-        wc.style = CS_DBLCLKS;
+        // An own DC: one GetDC for the window's life instead of one per tick.
+        wc.style = CS_DBLCLKS | CS_OWNDC;
         wc.lpfnWndProc = wndProc;
         wc.hInstance = instance_;
         wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
@@ -74,9 +81,11 @@ void ScreenWindow::load() {
     }
     const int w = toPixels(kDesignWidthTwips, twipsPerPixel_), h = toPixels(kDesignHeightTwips, twipsPerPixel_);
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
+    surface_->setBands(BandWorkers::cores(), kBandedFromBalls);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
+    if (hwnd_) windowDC_ = GetDC(hwnd_);
     // The frame timer runs from load; its first tick is dispatched only after the caller,
     // which always starts the field in the same handler, has returned.
     SetTimer(hwnd_, kTimer1, 10, nullptr);
@@ -164,6 +173,8 @@ void ScreenWindow::resizeBitmap(int width, int height) {
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bmp) return;
+    // The surface draws straight into the bitmap's pixels: it leaves the old one before it goes.
+    if (surface_) surface_->detachPixels();
     HGDIOBJ old = SelectObject(memDC_, bmp);
     if (bitmap_)
         DeleteObject(bitmap_);
@@ -184,22 +195,19 @@ void ScreenWindow::flush(bool whole) {
     if (!hwnd_ || !surface_) return;
     const int w = surface_->width(), h = surface_->height();
     surface_->takeDirtyRects(dirty_);
-    if (whole || w != bitmapWidth_ || h != bitmapHeight_ || !bitmap_) {
+    // A new or resized surface draws into pixels of its own until it gets the window's bitmap.
+    if (w != bitmapWidth_ || h != bitmapHeight_ || !bitmap_ || surface_->pixels() != bits_) {
         resizeBitmap(w, h);
-        dirty_.assign(1, PixelRect{0, 0, w, h});
+        if (bits_ && w == bitmapWidth_ && h == bitmapHeight_) surface_->attachPixels(bits_, w);
+        whole = true;
     }
-    if (dirty_.empty() || !bits_) return;
+    if (whole) dirty_.assign(1, PixelRect{0, 0, w, h});
+    if (dirty_.empty() || !bits_ || surface_->pixels() != bits_ || !windowDC_) return;
+    // Only the boxes that changed travel to the window; each ball's erase and draw share one.
+    for (const PixelRect& d : dirty_)
+        BitBlt(windowDC_, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
+    // The next tick writes the bitmap's pixels directly: GDI must be done reading them.
     GdiFlush();
-    const uint32_t* src = surface_->pixels();
-    HDC dc = GetDC(hwnd_);
-    // Only the boxes that changed travel to the window.
-    for (const PixelRect& d : dirty_) {
-        for (int y = d.top; y < d.bottom; ++y)
-            std::memcpy(bits_ + static_cast<size_t>(y) * w + d.left, src + static_cast<size_t>(y) * w + d.left,
-                        static_cast<size_t>(d.right - d.left) * sizeof(uint32_t));
-        BitBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
-    }
-    ReleaseDC(hwnd_, dc);
 }
 
 LRESULT CALLBACK ScreenWindow::wndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
@@ -287,6 +295,7 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     }
     case WM_DESTROY:
         // The host destroys a preview window (or its parent) to stop it: end with it.
+        windowDC_ = nullptr;
         endProgram_();
         return 0;
     }

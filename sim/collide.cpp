@@ -106,6 +106,7 @@ void CollisionPass::build(const BallList& balls, int last) {
     // a cell a little wider than the largest diameter keeps every touching pair in neighbour
     // cells. The floor keeps radius-0 fields from needing absurdly small cells.
     cell_ = std::max(2.0 * rmax * (1.0 + 1.0 / 4096), 1.0);
+    rmax_ = rmax;
 
     size_t inGrid = 0;
     for (int i = 1; i <= last; ++i) {
@@ -164,6 +165,10 @@ void CollisionPass::run(BallList& balls) {
         contacts_.clear();
         const int32_t cx = cellX_[i], cy = cellY_[i];
         const float xi = bi.x, yi = bi.y, ri = bi.radius;
+        // A quick reject on each axis before the exact test: a pair that passes that test is
+        // at most (|ri| + |rj|)(1 + 2^-22) apart, far inside this reach; the absolute part
+        // covers squares that round to zero.
+        const float reach = f((std::fabs(static_cast<double>(ri)) + rmax_) * (1.0 + 1.0 / 1024) + 1e-15);
         for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
             for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) {
                 const uint32_t b = hashCell(nx, ny) & mask_;
@@ -171,9 +176,12 @@ void CollisionPass::run(BallList& balls) {
                 const Entry* end = entries_.data() + bucketStart_[b + 1];
                 // Only later balls: the bucket is sorted by index.
                 e = std::upper_bound(e, end, i, [](int v, const Entry& x) { return v < x.index; });
-                for (; e != end; ++e)
+                for (; e != end; ++e) {
+                    const float ax = e->x - xi, ay = e->y - yi;
+                    if (ax > reach || ax < -reach || ay > reach || ay < -reach) continue;
                     if (e->cx == nx && e->cy == ny && touching(xi, yi, ri, e->x, e->y, e->r))
                         contacts_.push_back(e->index);
+                }
             }
         }
         // Balls outside the grid come into every ball's list.

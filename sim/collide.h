@@ -31,7 +31,7 @@ private:
     void build(const BallList& balls, int last);
 
     int allPairsBelow_;
-    double cell_ = 1;
+    double cell_ = 1, rmax_ = 0;
     uint32_t mask_ = 0;
     std::vector<uint32_t> bucketStart_;  // mask_+2 entries: bucket b holds [start[b], start[b+1])
     std::vector<int32_t> cellX_, cellY_;  // per ball index; only for balls in the grid

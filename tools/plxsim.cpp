@@ -2,6 +2,7 @@
 //   plxsim --ticks N < field.txt              N ticks of motion and collisions
 //   plxsim --random COUNT --size S --speed V --seed K [--random-size]
 //          [--width-px W --height-px H] [--ticks N]   a fresh field as the screen places it
+//   --all-pairs (with either)                  collisions by the all-pairs reference pass
 #include <charconv>
 #include <cstdio>
 #include <cstring>
@@ -24,7 +25,8 @@ int usage(const std::string& why) {
                  "plxsim: %s\n"
                  "usage: plxsim --ticks N < field.txt\n"
                  "       plxsim --random COUNT --size S --speed V --seed K [--random-size]\n"
-                 "              [--width-px W --height-px H] [--ticks N]\n",
+                 "              [--width-px W --height-px H] [--ticks N]\n"
+                 "       either with --all-pairs: the all-pairs reference pass\n",
                  why.c_str());
     return 2;
 }
@@ -44,7 +46,7 @@ struct HeadlessHost : ScreenHost {
 
 int main(int argc, char** argv) {
     long long ticks = 0;
-    bool random = false, randomSize = false;
+    bool random = false, randomSize = false, allPairs = false;
     int count = 0, size = 400, speed = 15, widthPx = 1920, heightPx = 1080;
     unsigned long long seed = 0;
     for (int i = 1; i < argc; ++i) {
@@ -64,6 +66,7 @@ int main(int argc, char** argv) {
         else if (a == "--width-px") ok = value(widthPx, 1, 16384);
         else if (a == "--height-px") ok = value(heightPx, 1, 16384);
         else if (a == "--random-size") randomSize = true;
+        else if (a == "--all-pairs") allPairs = true;
         else if (a == "--seed") ok = i + 1 < argc && number(argv[++i], seed);
         else return usage("unknown argument '" + a + "'");
         if (!ok) return usage("bad or missing value for " + a);
@@ -97,7 +100,10 @@ int main(int argc, char** argv) {
     CollisionPass collisions;
     for (long long t = 0; t < ticks; ++t) {
         moveBalls(field.balls, field.halfWidth, field.halfHeight);
-        collisions.run(field.balls);
+        if (allPairs)
+            resolveCollisionsAllPairs(field.balls);
+        else
+            collisions.run(field.balls);
     }
     std::ostringstream out;
     writeField(out, field);

@@ -9,12 +9,15 @@
 //   plxhost msgbox TITLE [SECONDS]   waits for a message box and prints its text
 //   plxhost color R G B | cancel     fills in the open colour picker and presses OK, or Cancel
 //   plxhost close                    closes the options dialog as its close button does
-//   plxhost ticktime [TICKS]         times the frame tick with its copy to the window, full screen
-//                                    with the default settings, against copying the whole window
+//   plxhost ticktime [TICKS] [--balls N] [--random-size 0|1]
+//                                    times the frame tick with its copy to the window, full screen
+//                                    with the default settings (or N balls, random sizes on or
+//                                    off), against copying the whole window; also the longest tick
 // Prints "key=value" lines; exit status 0 when every check passed.
 #include <windows.h>
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -222,8 +225,10 @@ int msgbox(const std::wstring& title, int seconds) {
     return 0;
 }
 
-int ticktime(int ticks) {
+int ticktime(int ticks, int balls, int randomSize) {
     plx::MemoryRegistry reg;
+    if (balls >= 0) reg.values[std::string(plx::settingsRoot) + "MAX_MAL"] = std::to_string(balls);
+    if (randomSize >= 0) reg.values[std::string(plx::settingsRoot) + "SIZE_RANDOM"] = std::to_string(randomSize);
     plx::SettingsStore store(reg);
     plx::ScreenWindow w(GetModuleHandleW(nullptr), store, [] {});
     w.show();
@@ -233,7 +238,14 @@ int ticktime(int ticks) {
     LARGE_INTEGER f, t0, t1, t2;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t0);
-    for (int i = 0; i < ticks; ++i) w.tick();
+    LONGLONG longest = 0, before = t0.QuadPart;
+    for (int i = 0; i < ticks; ++i) {
+        w.tick();
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        longest = std::max(longest, now.QuadPart - before);
+        before = now.QuadPart;
+    }
     GdiFlush();
     QueryPerformanceCounter(&t1);
     for (int i = 0; i < ticks; ++i) {
@@ -243,10 +255,11 @@ int ticktime(int ticks) {
     GdiFlush();
     QueryPerformanceCounter(&t2);
     const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
-    std::printf("balls=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls), w.surface().width(),
-                w.surface().height(), ticks);
-    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\n",
-                static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us);
+    std::printf("balls=%d random_size=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls),
+                store.getRandomSize() != 0 ? 1 : 0, w.surface().width(), w.surface().height(), ticks);
+    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\nlongest_tick_us=%.1f\n",
+                static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us,
+                static_cast<double>(longest) * 1e6 / static_cast<double>(f.QuadPart));
     return 0;
 }
 
@@ -278,7 +291,16 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     if (mode == L"dialog") rc = dialog(argc > 2 ? _wtoi(argv[2]) : 10);
     else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
     else if (mode == L"color" && argc > 2) rc = color(argc, argv);
-    else if (mode == L"ticktime") rc = ticktime(argc > 2 ? _wtoi(argv[2]) : 1000);
+    else if (mode == L"ticktime") {
+        int ticks = 1000, balls = -1, randomSize = -1;
+        for (int i = 2; i < argc; ++i) {
+            const std::wstring a = argv[i];
+            if (a == L"--balls" && i + 1 < argc) balls = _wtoi(argv[++i]);
+            else if (a == L"--random-size" && i + 1 < argc) randomSize = _wtoi(argv[++i]) != 0;
+            else ticks = _wtoi(argv[i]);
+        }
+        rc = ticks > 0 ? ticktime(ticks, balls, randomSize) : 2;
+    }
     else if (mode == L"close") {
         HWND d = FindWindowW(L"PLXOptions", L"PLX");
         rc = d && PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
