@@ -43,6 +43,9 @@ public:
     void pulseTick();  // every 50 ms while the right button is held
     void dblClick();
 
+    // The collision pass with its buffers (and threads, for large fields).
+    CollisionPass& collisionPass() { return collisions_; }
+
     // The field and screen state; public so that the shell and tests can look at them.
     BallList balls;
     float halfWidth = 0, halfHeight = 0, ballSize = 0, pulseRadius = 0, ballSpeed = 0;

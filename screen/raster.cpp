@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "screen/bands.h"
+#include "sim/workers.h"
 
 namespace plx {
 namespace {
@@ -85,11 +85,11 @@ void RasterSurface::detachPixels() {
 }
 
 void RasterSurface::setBands(int threads, int fromBalls) {
-    threads = std::min(threads, BandWorkers::cores());
+    threads = std::min(threads, Workers::cores());
     if (threads <= 1) {
         bands_.reset();
     } else if (!bands_ || bands_->threads() != threads) {
-        bands_ = std::make_unique<BandWorkers>(threads);
+        bands_ = std::make_unique<Workers>(threads);
     }
     bandFrom_ = fromBalls;
 }

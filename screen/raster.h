@@ -19,7 +19,7 @@ struct PixelRect {
     void unite(const PixelRect& o);
 };
 
-class BandWorkers;
+class Workers;
 
 class RasterSurface : public Surface {
 public:
@@ -112,7 +112,7 @@ private:
     bool clean_ = false;  // nothing drawn since the last fill in backColor_
     std::unordered_map<uint64_t, std::vector<RowSpan>> tables_;
     std::vector<Ring> rings_;
-    std::unique_ptr<BandWorkers> bands_;
+    std::unique_ptr<Workers> bands_;
     int bandFrom_ = 0;
 };
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "screen/bands.h"
+#include "sim/workers.h"
 
 namespace plx {
 namespace {
@@ -40,8 +40,10 @@ uint64_t clockReading() {
 
 int toPixels(int twips, double tpp) { return static_cast<int>(twips / tpp + 0.5); }
 
-// Fields from this many balls draw in bands on all cores; smaller ones gain nothing from threads.
+// Fields from this many balls draw in bands, and find their touching pairs, on all cores;
+// smaller ones gain nothing from threads.
 constexpr int kBandedFromBalls = 1500;
+constexpr int kThreadedCollisionsFrom = 1500;
 }  // namespace
 
 ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram)
@@ -81,8 +83,9 @@ void ScreenWindow::load() {
     }
     const int w = toPixels(kDesignWidthTwips, twipsPerPixel_), h = toPixels(kDesignHeightTwips, twipsPerPixel_);
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
-    surface_->setBands(BandWorkers::cores(), kBandedFromBalls);
+    surface_->setBands(Workers::cores(), kBandedFromBalls);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
+    form_->collisionPass().setThreads(Workers::cores(), kThreadedCollisionsFrom);
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
     if (hwnd_) windowDC_ = GetDC(hwnd_);

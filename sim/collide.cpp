@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/workers.h"
+
 namespace plx {
 namespace {
 inline float f(double v) { return static_cast<float>(v); }
@@ -148,6 +150,47 @@ void CollisionPass::build(const BallList& balls, int last) {
     bucketStart_[0] = 0;
 }
 
+CollisionPass::CollisionPass(int allPairsBelow) : allPairsBelow_(allPairsBelow) {}
+CollisionPass::~CollisionPass() = default;
+
+void CollisionPass::setThreads(int threads, int fromBalls) {
+    threads = std::min(threads, Workers::cores());
+    if (threads <= 1)
+        workers_.reset();
+    else if (!workers_ || workers_->threads() != threads)
+        workers_ = std::make_unique<Workers>(threads);
+    parallelFrom_ = fromBalls;
+}
+
+void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32_t>& out) const {
+    const size_t begin = out.size();
+    const Ball& bi = balls[i];
+    const int32_t cx = cellX_[i], cy = cellY_[i];
+    const float xi = bi.x, yi = bi.y, ri = bi.radius;
+    // A quick reject on each axis before the exact test: a pair that passes that test is
+    // at most (|ri| + |rj|)(1 + 2^-22) apart, far inside this reach; the absolute part
+    // covers squares that round to zero.
+    const float reach = f((std::fabs(static_cast<double>(ri)) + rmax_) * (1.0 + 1.0 / 1024) + 1e-15);
+    for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
+        for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) {
+            const uint32_t b = hashCell(nx, ny) & mask_;
+            const Entry* e = entries_.data() + bucketStart_[b];
+            const Entry* end = entries_.data() + bucketStart_[b + 1];
+            // Only later balls: the bucket is sorted by index.
+            e = std::upper_bound(e, end, i, [](int v, const Entry& x) { return v < x.index; });
+            for (; e != end; ++e) {
+                const float ax = e->x - xi, ay = e->y - yi;
+                if (ax > reach || ax < -reach || ay > reach || ay < -reach) continue;
+                if (e->cx == nx && e->cy == ny && touching(xi, yi, ri, e->x, e->y, e->r)) out.push_back(e->index);
+            }
+        }
+    }
+    // Balls outside the grid come into every ball's list.
+    for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), i); it != everywhere_.end(); ++it)
+        out.push_back(*it);
+    std::sort(out.begin() + static_cast<ptrdiff_t>(begin), out.end());
+}
+
 void CollisionPass::run(BallList& balls) {
     const int last = lastIndex(balls);
     if (last < 2) return;
@@ -156,39 +199,45 @@ void CollisionPass::run(BallList& balls) {
         return;
     }
     build(balls, last);
+    const int parts = workers_ && last >= parallelFrom_ ? workers_->threads() : 1;
+    if (parts > 1) {
+        // Positions do not change during the pass, so the lists can be found first, at once.
+        lists_.resize(static_cast<size_t>(parts));
+        first_.resize(static_cast<size_t>(last) + 1);
+        end_.resize(static_cast<size_t>(last) + 1);
+        partOf_.resize(static_cast<size_t>(last) + 1);
+        workers_->run(parts, [this, &balls](int p) {
+            const int n = lastIndex(balls) - 1, count = static_cast<int>(lists_.size());
+            std::vector<int32_t>& out = lists_[static_cast<size_t>(p)];
+            out.clear();
+            for (int i = 1 + static_cast<int>(int64_t(n) * p / count);
+                 i < 1 + static_cast<int>(int64_t(n) * (p + 1) / count); ++i) {
+                partOf_[i] = p;
+                first_[i] = static_cast<int32_t>(out.size());
+                if (bucketOf_[i] != kNotInGrid) findContacts(balls, i, out);
+                end_[i] = static_cast<int32_t>(out.size());
+            }
+        });
+    }
     for (int i = 1; i < last; ++i) {
         Ball& bi = balls[i];
         if (bucketOf_[i] == kNotInGrid) {
             for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
             continue;
         }
-        contacts_.clear();
-        const int32_t cx = cellX_[i], cy = cellY_[i];
-        const float xi = bi.x, yi = bi.y, ri = bi.radius;
-        // A quick reject on each axis before the exact test: a pair that passes that test is
-        // at most (|ri| + |rj|)(1 + 2^-22) apart, far inside this reach; the absolute part
-        // covers squares that round to zero.
-        const float reach = f((std::fabs(static_cast<double>(ri)) + rmax_) * (1.0 + 1.0 / 1024) + 1e-15);
-        for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
-            for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) {
-                const uint32_t b = hashCell(nx, ny) & mask_;
-                const Entry* e = entries_.data() + bucketStart_[b];
-                const Entry* end = entries_.data() + bucketStart_[b + 1];
-                // Only later balls: the bucket is sorted by index.
-                e = std::upper_bound(e, end, i, [](int v, const Entry& x) { return v < x.index; });
-                for (; e != end; ++e) {
-                    const float ax = e->x - xi, ay = e->y - yi;
-                    if (ax > reach || ax < -reach || ay > reach || ay < -reach) continue;
-                    if (e->cx == nx && e->cy == ny && touching(xi, yi, ri, e->x, e->y, e->r))
-                        contacts_.push_back(e->index);
-                }
-            }
+        const int32_t* list;
+        size_t count;
+        if (parts > 1) {
+            list = lists_[static_cast<size_t>(partOf_[i])].data() + first_[i];
+            count = static_cast<size_t>(end_[i] - first_[i]);
+        } else {
+            contacts_.clear();
+            findContacts(balls, i, contacts_);
+            list = contacts_.data();
+            count = contacts_.size();
         }
-        // Balls outside the grid come into every ball's list.
-        for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), i); it != everywhere_.end(); ++it)
-            contacts_.push_back(*it);
-        std::sort(contacts_.begin(), contacts_.end());
-        for (int32_t j : contacts_) collidePair(bi, balls[j]);  // everywhere balls still need the test
+        // Each pair still gets the full test: balls outside the grid are listed untested.
+        for (size_t k = 0; k < count; ++k) collidePair(bi, balls[list[k]]);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "sim/ball.h"
@@ -21,14 +22,26 @@ void resolveCollisionsAllPairs(BallList& balls);
 // cannot hold honestly (non-finite position or radius, a radius far above the field's mean, a
 // position far off the grid) are tested against every other ball.
 // Its buffers are kept from call to call: a running field allocates nothing.
+class Workers;
+
 class CollisionPass {
 public:
     // Fields with fewer balls than this use the all-pairs loop, which is cheaper there.
-    explicit CollisionPass(int allPairsBelow = 48) : allPairsBelow_(allPairsBelow) {}
+    explicit CollisionPass(int allPairsBelow = 48);
+    ~CollisionPass();
+    CollisionPass(const CollisionPass&) = delete;
+    CollisionPass& operator=(const CollisionPass&) = delete;
     void run(BallList& balls);
+
+    // Fields from `fromBalls` balls find their touching pairs on up to `threads` threads (at most
+    // the machine's cores); the pairs are still handled one by one, in order, on the caller's.
+    void setThreads(int threads, int fromBalls);
 
 private:
     void build(const BallList& balls, int last);
+    // Appends the later balls that ball i may touch (grid neighbours that pass the contact
+    // test, and every ball outside the grid), ascending.
+    void findContacts(const BallList& balls, int i, std::vector<int32_t>& out) const;
 
     int allPairsBelow_;
     double cell_ = 1, rmax_ = 0;
@@ -44,6 +57,11 @@ private:
     std::vector<Entry> entries_;
     std::vector<int32_t> everywhere_;  // ascending
     std::vector<int32_t> contacts_;
+    // Found on several threads: ball i's list is lists_[partOf_[i]][first_[i] .. end_[i]).
+    std::unique_ptr<Workers> workers_;
+    int parallelFrom_ = 0;
+    std::vector<std::vector<int32_t>> lists_;
+    std::vector<int32_t> first_, end_, partOf_;
 };
 
 // The pass with buffers of its own (allocates per call): for tools and tests.

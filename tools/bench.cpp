@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/bands.h"
+#include "sim/workers.h"
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
@@ -24,7 +24,7 @@ struct Host : ScreenHost {
     void endProgram() override {}
 };
 
-// The window's configuration: bands on every core from 1500 balls.
+// The window's configuration: bands and collision threads on every core from 1500 balls.
 constexpr int kBandedFromBalls = 1500;
 
 struct Field {
@@ -37,7 +37,8 @@ struct Field {
     Field(int count, bool randomSize) {
         reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
-        surface.setBands(BandWorkers::cores(), kBandedFromBalls);
+        surface.setBands(Workers::cores(), kBandedFromBalls);
+        screen.collisionPass().setThreads(Workers::cores(), kBandedFromBalls);
         screen.start();
         // A few ticks first: the first ones erase at the centre.
         for (int i = 0; i < 3; ++i) screen.frameTick();
@@ -85,8 +86,19 @@ static void BM_FrameTickAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameTickAllPairs)->Apply(sizes);
 
-// Motion and the collision pass (broad phase).
+// Motion and the collision pass (broad phase), as the window runs it.
 static void BM_Collisions(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CollisionPass& pass = f.screen.collisionPass();
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+}
+BENCHMARK(BM_Collisions)->Apply(sizes);
+
+// The same on one thread.
+static void BM_CollisionsOneThread(benchmark::State& state) {
     Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
     CollisionPass pass;
     for (auto _ : state) {
@@ -94,7 +106,7 @@ static void BM_Collisions(benchmark::State& state) {
         pass.run(f.screen.balls);
     }
 }
-BENCHMARK(BM_Collisions)->Apply(sizes);
+BENCHMARK(BM_CollisionsOneThread)->Apply(sizes);
 
 // Motion and the all-pairs reference pass.
 static void BM_CollisionsAllPairs(benchmark::State& state) {

@@ -1,5 +1,5 @@
-// Banded drawing on several threads against the plain drawing pass: the same pixels, the same
-// changed boxes and the same balls, bit for bit.
+// Banded drawing and threaded pair finding against the plain passes on one thread: the same
+// pixels, the same changed boxes and the same balls, bit for bit.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "screen/bands.h"
+#include "sim/workers.h"
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
 #include "settings/memory_registry.h"
@@ -65,7 +65,7 @@ void expectSameBoxes(RasterSurface& a, RasterSurface& b) {
 
 TEST(Bands, TicksGiveThePixelsBoxesAndBallsOfOneThread) {
     // More threads than a small machine has are capped at its cores; 2 bands at least on any.
-    const int threads = std::max(2, std::min(BandWorkers::cores(), 6));
+    const int threads = std::max(2, std::min(Workers::cores(), 6));
     struct Case {
         const char* what;
         int w, h, count;
@@ -79,6 +79,7 @@ TEST(Bands, TicksGiveThePixelsBoxesAndBallsOfOneThread) {
         SCOPED_TRACE(c.what);
         Screen one(c.w, c.h, c.count, c.randomSize), banded(c.w, c.h, c.count, c.randomSize);
         banded.surface.setBands(threads, 0);
+        banded.screen.collisionPass().setThreads(threads, 0);
         ASSERT_EQ(one.screen.balls.size(), banded.screen.balls.size());
         expectSameBoxes(one.surface, banded.surface);
         for (int t = 0; t < 25; ++t) {
@@ -110,7 +111,7 @@ TEST(Bands, OverlappingRingsAcrossBandEdgesKeepTheirOrder) {
     }
     for (int pen : {4, 9}) {
         RasterSurface one(300, 200, 15, 0), banded(300, 200, 15, 0);
-        banded.setBands(std::max(2, BandWorkers::cores()), 0);
+        banded.setBands(std::max(2, Workers::cores()), 0);
         one.setDrawWidth(pen);
         banded.setDrawWidth(pen);
         one.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
@@ -126,7 +127,7 @@ TEST(Bands, OverlappingRingsAcrossBandEdgesKeepTheirOrder) {
 }
 
 TEST(Bands, WorkersRunEveryBandOnceAcrossManyJobs) {
-    BandWorkers workers(std::max(2, std::min(BandWorkers::cores(), 4)));
+    Workers workers(std::max(2, std::min(Workers::cores(), 4)));
     std::vector<int> hits(37);
     for (int job = 0; job < 300; ++job) {
         const int bands = 1 + job % 37;

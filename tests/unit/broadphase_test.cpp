@@ -9,6 +9,7 @@
 
 #include "sim/collide.h"
 #include "sim/motion.h"
+#include "sim/workers.h"
 
 using namespace plx;
 
@@ -41,10 +42,12 @@ BallList randomField(unsigned seed, int n, float hw, float hh, float rmin, float
 }
 
 // Runs `ticks` ticks of motion and collisions both ways and requires identical bits after each.
-void expectSameBits(BallList balls, float hw, float hh, int ticks, int* changed = nullptr) {
+// With threads > 1 the pairs are found on that many threads.
+void expectSameBits(BallList balls, float hw, float hh, int ticks, int* changed = nullptr, int threads = 1) {
     BallList ref = balls;
     const BallList start = balls;
     CollisionPass pass(0);  // the grid even for tiny fields
+    pass.setThreads(threads, 0);
     for (int t = 0; t < ticks; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);
@@ -78,6 +81,10 @@ TEST(BroadPhase, CrowdedAndRandomFieldsGiveTheAllPairsBits) {
         SCOPED_TRACE(c.what);
         int changed = 0;
         expectSameBits(randomField(7, c.n, c.hw, c.hh, c.rmin, c.rmax, c.speed), c.hw, c.hh, 40, &changed);
+        int threaded = 0;
+        expectSameBits(randomField(7, c.n, c.hw, c.hh, c.rmin, c.rmax, c.speed), c.hw, c.hh, 40, &threaded,
+                       std::max(2, Workers::cores()));
+        EXPECT_EQ(threaded, changed);
         // The comparison means something only if collisions happened.
         if (c.rmax > 0) {
             EXPECT_GT(changed, c.n / 20);
@@ -126,6 +133,7 @@ TEST(BroadPhase, EdgeFieldsGiveTheAllPairsBits) {
             balls.push_back(c.extra[k]);
         }
         expectSameBits(balls, 4000, 3000, 10);
+        expectSameBits(balls, 4000, 3000, 10, nullptr, std::max(2, Workers::cores()));
     }
 }
 

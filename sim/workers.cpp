@@ -1,13 +1,13 @@
-#include "screen/bands.h"
+#include "sim/workers.h"
 
 namespace plx {
 
-int BandWorkers::cores() {
+int Workers::cores() {
     const unsigned n = std::thread::hardware_concurrency();
     return n ? static_cast<int>(n) : 1;
 }
 
-BandWorkers::~BandWorkers() {
+Workers::~Workers() {
     {
         std::lock_guard<std::mutex> lock(m_);
         stop_ = true;
@@ -16,7 +16,7 @@ BandWorkers::~BandWorkers() {
     for (std::thread& t : pool_) t.join();
 }
 
-void BandWorkers::work() {
+void Workers::work() {
     std::unique_lock<std::mutex> lock(m_);
     while (next_ < bands_) {
         const int b = next_++;
@@ -28,7 +28,7 @@ void BandWorkers::work() {
     }
 }
 
-void BandWorkers::loop() {
+void Workers::loop() {
     unsigned long seen = 0;
     for (;;) {
         {
@@ -41,7 +41,7 @@ void BandWorkers::loop() {
     }
 }
 
-void BandWorkers::run(int bands, const std::function<void(int)>& band) {
+void Workers::run(int bands, const std::function<void(int)>& band) {
     if (bands <= 0) return;
     if (threads_ == 1 || bands == 1) {
         for (int b = 0; b < bands; ++b) band(b);

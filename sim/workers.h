@@ -1,5 +1,6 @@
 #pragma once
-// A few worker threads that run the bands of one job at a time. The caller's thread takes a
+// A few worker threads that run the bands (parts) of one job at a time, for the drawing and
+// the collision passes of large fields. The caller's thread takes a
 // share of the bands too; run returns when every band is done. Threads start on first use.
 #include <condition_variable>
 #include <functional>
@@ -9,12 +10,12 @@
 
 namespace plx {
 
-class BandWorkers {
+class Workers {
 public:
-    explicit BandWorkers(int threads) : threads_(threads < 1 ? 1 : threads) {}
-    ~BandWorkers();
-    BandWorkers(const BandWorkers&) = delete;
-    BandWorkers& operator=(const BandWorkers&) = delete;
+    explicit Workers(int threads) : threads_(threads < 1 ? 1 : threads) {}
+    ~Workers();
+    Workers(const Workers&) = delete;
+    Workers& operator=(const Workers&) = delete;
 
     int threads() const { return threads_; }
     // Runs band(0) .. band(bands - 1), each once, spread over the threads.
