@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sim/workers.h"
 
@@ -20,6 +23,19 @@ inline bool touching(float xi, float yi, float ri, float xj, float yj, float rj)
     return !(d2 > limit);
 }
 
+// a / d and b / d, each rounded to float. Two lanes of one SSE2 division give exactly the bits
+// of two scalar divisions, in about the time of one.
+inline void quotients(double a, double b, double d, float& qa, float& qb) {
+#if defined(__SSE2__)
+    const __m128 r = _mm_cvtpd_ps(_mm_div_pd(_mm_set_pd(b, a), _mm_set1_pd(d)));
+    qa = _mm_cvtss_f32(r);
+    qb = _mm_cvtss_f32(_mm_shuffle_ps(r, r, 1));
+#else
+    qa = f(a / d);
+    qb = f(b / d);
+#endif
+}
+
 // The response of a touching pair. One out-of-line copy serves both passes: the compiler may
 // order the operands of a sum differently in two inlined copies, which changes nothing for
 // numbers but can flip the sign of a NaN result.
@@ -32,25 +48,45 @@ __attribute__((noinline)) void respond(Ball& bi, Ball& bj) {
 
     const double X = dx, Y = dy, D = d2;
     const double vxi = bi.vx, vyi = bi.vy, vxj = bj.vx, vyj = bj.vy;
-    const float nxi = f(X * (Y * vyi + X * vxi) / D);
-    const float nyi = f(Y * (Y * vyi + X * vxi) / D);
-    const float txi = f(Y * (Y * vxi - X * vyi) / D);
-    const float tyi = f(X * (X * vyi - Y * vxi) / D);
-    const float nxj = f(X * (Y * vyj + X * vxj) / D);
-    const float nyj = f(Y * (Y * vyj + X * vxj) / D);
-    const float txj = f(Y * (Y * vxj - X * vyj) / D);
-    const float tyj = f(X * (X * vyj - Y * vxj) / D);
+    // Most touching pairs of a crowded field are moving apart. `closing` below is the dot
+    // product of the relative velocity with (dx, dy), times (dx^2 + dy^2) / d2, up to the
+    // roundings of its parts, which stay below 2^-23 of M * V (M the larger of |dx| and |dy|,
+    // V the sum of the velocities' absolute components) plus 2^-148 M for parts in the
+    // subnormal range. A dot product well above that makes closing positive for sure, and the
+    // pair is left as the full test would leave it. Skipped for tiny d2 and huge or non-finite
+    // values, where those bounds do not hold.
+    {
+        const double dot = (vxj - vxi) * X + (vyj - vyi) * Y;
+        const double m = std::max(std::fabs(X), std::fabs(Y));
+        const double v = std::fabs(vxi) + std::fabs(vyi) + std::fabs(vxj) + std::fabs(vyj);
+        if (D >= 1e-37 && v < 1e37 && dot > m * (v * 0x1p-20 + 1e-40)) return;
+    }
+    // The normal parts first: the closing test needs only them.
+    const double bI = Y * vyi + X * vxi, bJ = Y * vyj + X * vxj;
+    float nxi, nyi, nxj, nyj;
+    quotients(X * bI, Y * bI, D, nxi, nyi);
+    quotients(X * bJ, Y * bJ, D, nxj, nyj);
 
     const float closing = f(Y * (static_cast<double>(nyj) - nyi) + X * (static_cast<double>(nxj) - nxi));
     if (closing >= 0.0f) return;  // moving apart or sliding past
 
+    float txi, tyi, txj, tyj;
+    quotients(Y * (Y * vxi - X * vyi), X * (X * vyi - Y * vxi), D, txi, tyi);
+    quotients(Y * (Y * vxj - X * vyj), X * (X * vyj - Y * vxj), D, txj, tyj);
+
     const double mi = bi.mass, mj = bj.mass;
     const double msum = mj + mi;
     if (msum == 0.0) return;  // two massless balls: nothing to exchange
-    bi.vx = f(((mi - mj) * vxi + (2.0 * mj) * (static_cast<double>(nxj) + txi)) / msum);
-    bi.vy = f(((mi - mj) * vyi + (2.0 * mj) * (static_cast<double>(nyj) + tyi)) / msum);
-    bj.vx = f(((mj - mi) * vxj + (2.0 * mi) * (static_cast<double>(nxi) + txj)) / msum);
-    bj.vy = f(((mj - mi) * vyj + (2.0 * mi) * (static_cast<double>(nyi) + tyj)) / msum);
+    // Each line reads only the old velocities and the parts.
+    float vxi2, vyi2, vxj2, vyj2;
+    quotients((mi - mj) * vxi + (2.0 * mj) * (static_cast<double>(nxj) + txi),
+              (mi - mj) * vyi + (2.0 * mj) * (static_cast<double>(nyj) + tyi), msum, vxi2, vyi2);
+    quotients((mj - mi) * vxj + (2.0 * mi) * (static_cast<double>(nxi) + txj),
+              (mj - mi) * vyj + (2.0 * mi) * (static_cast<double>(nyi) + tyj), msum, vxj2, vyj2);
+    bi.vx = vxi2;
+    bi.vy = vyi2;
+    bj.vx = vxj2;
+    bj.vy = vyj2;
 }
 
 inline void collidePair(Ball& bi, Ball& bj) {
@@ -185,9 +221,11 @@ void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
             }
         }
     }
-    // Balls outside the grid come into every ball's list.
-    for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), i); it != everywhere_.end(); ++it)
-        out.push_back(*it);
+    // Balls outside the grid are tested against every ball.
+    for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), i); it != everywhere_.end(); ++it) {
+        const Ball& bj = balls[*it];
+        if (touching(xi, yi, ri, bj.x, bj.y, bj.radius)) out.push_back(*it);
+    }
     std::sort(out.begin() + static_cast<ptrdiff_t>(begin), out.end());
 }
 
@@ -236,8 +274,8 @@ void CollisionPass::run(BallList& balls) {
             list = contacts_.data();
             count = contacts_.size();
         }
-        // Each pair still gets the full test: balls outside the grid are listed untested.
-        for (size_t k = 0; k < count; ++k) collidePair(bi, balls[list[k]]);
+        // Every listed pair passed the contact test, and positions have not changed since.
+        for (size_t k = 0; k < count; ++k) respond(bi, balls[list[k]]);
     }
 }
 

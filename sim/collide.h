@@ -39,8 +39,7 @@ public:
 
 private:
     void build(const BallList& balls, int last);
-    // Appends the later balls that ball i may touch (grid neighbours that pass the contact
-    // test, and every ball outside the grid), ascending.
+    // Appends the later balls that ball i touches (those that pass the contact test), ascending.
     void findContacts(const BallList& balls, int i, std::vector<int32_t>& out) const;
 
     int allPairsBelow_;

@@ -58,6 +58,8 @@ bool pump(int ms) {
             if (m.message == WM_QUIT) return false;
             TranslateMessage(&m);
             DispatchMessageW(&m);
+            // Ticks longer than the timer's interval keep a WM_TIMER always waiting.
+            if (ms >= 0 && static_cast<int>(end - GetTickCount()) <= 0) return true;
         }
         if (ms >= 0 && static_cast<int>(end - GetTickCount()) <= 0) return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
