@@ -194,6 +194,16 @@ void RasterSurface::block(int64_t x, int64_t y, int size, uint32_t value) {
 
 const RasterSurface::RowSpan* RasterSurface::spanTable(int64_t outer, int width) {
     if (outer > kMaxTableRadius) return nullptr;
+    if (width != byOuterWidth_) {
+        byOuter_.assign(static_cast<size_t>(kMaxTableRadius) + 1, nullptr);
+        byOuterWidth_ = width;
+    }
+    const RowSpan*& quick = byOuter_[static_cast<size_t>(outer)];
+    if (!quick) quick = hashedTable(outer, width);
+    return quick;
+}
+
+const RasterSurface::RowSpan* RasterSurface::hashedTable(int64_t outer, int width) {
     const uint64_t key = (static_cast<uint64_t>(outer + 1) << 32) | static_cast<uint32_t>(width);
     auto it = tables_.find(key);
     if (it != tables_.end()) return it->second.data();
@@ -209,6 +219,11 @@ const RasterSurface::RowSpan* RasterSurface::spanTable(int64_t outer, int width)
         t[dy].xi = inner2 < d ? -1 : static_cast<int32_t>(isqrt(inner2 - d));
     }
     return t.data();
+}
+
+void RasterSurface::clearTables() {
+    tables_.clear();
+    byOuterWidth_ = 0;  // refilled at the next ring
 }
 
 bool RasterSurface::ringOf(float x, float y, float radius, int32_t color, Ring& ring) {
@@ -255,7 +270,7 @@ void RasterSurface::drawRing(const Ring& g, int64_t rowLo, int64_t rowHi) {
 }
 
 void RasterSurface::circle(float x, float y, float radius, int32_t color) {
-    if (tables_.size() > kMaxTables) tables_.clear();
+    if (tables_.size() > kMaxTables) clearTables();
     Ring g;
     if (ringOf(x, y, radius, color, g)) drawRing(g, 0, height_ - 1);
 }
@@ -270,7 +285,7 @@ void RasterSurface::drawRings(const BallList& balls) {
     }
     // The rings and their boxes in drawing order, on this thread; then the bands draw them.
     // Tables are looked up before any band runs, so no band ever changes the cache.
-    if (tables_.size() > kMaxTables) tables_.clear();
+    if (tables_.size() > kMaxTables) clearTables();
     rings_.clear();
     Ring g;
     for (int i = 1; i <= last; ++i) {

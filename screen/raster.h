@@ -92,6 +92,8 @@ private:
     // The ring of a circle call, its box marked dirty; false when nothing is drawn.
     bool ringOf(float x, float y, float radius, int32_t color, Ring& ring);
     const RowSpan* spanTable(int64_t outer, int width);
+    const RowSpan* hashedTable(int64_t outer, int width);
+    void clearTables();
     void drawRing(const Ring& ring, int64_t rowLo, int64_t rowHi);  // rows inclusive
 
     int64_t toPx(float x) const;
@@ -111,6 +113,9 @@ private:
     std::vector<PixelRect> dirty_;
     bool clean_ = false;  // nothing drawn since the last fill in backColor_
     std::unordered_map<uint64_t, std::vector<RowSpan>> tables_;
+    // The tables of the current pen width by radius, found without hashing.
+    std::vector<const RowSpan*> byOuter_;
+    int byOuterWidth_ = 0;
     std::vector<Ring> rings_;
     std::unique_ptr<Workers> bands_;
     int bandFrom_ = 0;
