@@ -256,11 +256,18 @@ int ticktime(int ticks, int balls, int randomSize) {
     }
     GdiFlush();
     QueryPerformanceCounter(&t2);
+    // The tick alone: what the copy to the window adds is the difference.
+    for (int i = 0; i < ticks; ++i) w.form().frameTick();
+    LARGE_INTEGER t3;
+    QueryPerformanceCounter(&t3);
+    w.flush(true);
     const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
     std::printf("balls=%d random_size=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls),
                 store.getRandomSize() != 0 ? 1 : 0, w.surface().width(), w.surface().height(), ticks);
-    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\nlongest_tick_us=%.1f\n",
+    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\ntick_without_copy_us=%.1f\n"
+                "longest_tick_us=%.1f\n",
                 static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us,
+                static_cast<double>(t3.QuadPart - t2.QuadPart) * us,
                 static_cast<double>(longest) * 1e6 / static_cast<double>(f.QuadPart));
     return 0;
 }

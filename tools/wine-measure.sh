@@ -16,12 +16,12 @@ ticktime() {  # TICKS ARGS...
 ticktime 2000
 ticktime 2000 --balls 20 --random-size 0
 ticktime 100 --balls 1000 --random-size 1
-ticktime 50 --balls 5000 --random-size 0
-ticktime 50 --balls 5000 --random-size 1
-ticktime 50 --balls 8000 --random-size 1
-ticktime 50 --balls 8000 --random-size 0
-ticktime 20 --balls 32767 --random-size 1
-ticktime 10 --balls 32767 --random-size 0
+ticktime 30 --balls 5000 --random-size 0
+ticktime 30 --balls 5000 --random-size 1
+ticktime 30 --balls 8000 --random-size 1
+ticktime 30 --balls 8000 --random-size 0
+ticktime 10 --balls 32767 --random-size 1
+ticktime 5 --balls 32767 --random-size 0
 
 # A double-click on a running field of 32767 random-size balls.
 reg() { plx_wine reg add 'HKCU\Software\VESK\PLX' /v "$1" /d "$2" /f >/dev/null 2>&1; }
