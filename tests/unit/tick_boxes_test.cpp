@@ -49,8 +49,9 @@ TEST(TickBoxes, ADefaultTickGivesOneBoxPerBallAtMostAndCoversEveryChange) {
             ASSERT_FALSE(boxes.empty());
             for (int y = 0; y < 768; ++y)
                 for (int x = 0; x < 1024; ++x)
-                    if (surface.pixel(x, y) != before[static_cast<size_t>(y) * 1024 + x])
+                    if (surface.pixel(x, y) != before[static_cast<size_t>(y) * 1024 + x]) {
                         ASSERT_TRUE(inAny(boxes, x, y)) << x << "," << y << " tick " << t;
+                    }
         }
     }
 }
