@@ -277,7 +277,8 @@ void RasterSurface::circle(float x, float y, float radius, int32_t color) {
 
 void RasterSurface::drawRings(const BallList& balls) {
     const int last = lastIndex(balls);
-    const int threads = bands_ ? bands_->threads() : 1;
+    // Twice as many bands as threads, so that a thread held back by the system delays less.
+    const int threads = bands_ ? 2 * bands_->threads() : 1;
     const int bands = std::min(threads, height_ / kMinBandRows);
     if (bands <= 1 || last < bandFrom_) {
         Surface::drawRings(balls);

@@ -237,7 +237,8 @@ void CollisionPass::run(BallList& balls) {
         return;
     }
     build(balls, last);
-    const int parts = workers_ && last >= parallelFrom_ ? workers_->threads() : 1;
+    // More parts than threads: a thread that the system holds back leaves its share to others.
+    const int parts = workers_ && last >= parallelFrom_ ? 4 * workers_->threads() : 1;
     if (parts > 1) {
         // Positions do not change during the pass, so the lists can be found first, at once.
         lists_.resize(static_cast<size_t>(parts));
