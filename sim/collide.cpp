@@ -48,21 +48,17 @@ __attribute__((noinline)) void respond(Ball& bi, Ball& bj) {
 
     const double X = dx, Y = dy, D = d2;
     const double vxi = bi.vx, vyi = bi.vy, vxj = bj.vx, vyj = bj.vy;
-    // Most touching pairs of a crowded field are moving apart. `closing` below is the dot
-    // product of the relative velocity with (dx, dy), times (dx^2 + dy^2) / d2, up to the
-    // roundings of its parts, which stay below 2^-23 of M * V (M the larger of |dx| and |dy|,
-    // V the sum of the velocities' absolute components) plus 2^-148 M for parts in the
-    // subnormal range. A dot product well above that makes closing positive for sure, and the
-    // pair is left as the full test would leave it. Skipped for tiny d2 and huge or non-finite
-    // values, where those bounds do not hold.
-    {
-        const double dot = (vxj - vxi) * X + (vyj - vyi) * Y;
-        const double m = std::max(std::fabs(X), std::fabs(Y));
-        const double v = std::fabs(vxi) + std::fabs(vyi) + std::fabs(vxj) + std::fabs(vyj);
-        if (D >= 1e-37 && v < 1e37 && dot > m * (v * 0x1p-20 + 1e-40)) return;
-    }
-    // The normal parts first: the closing test needs only them.
+    // The brackets of the normal parts: ball i's and ball j's velocity dotted with (dx, dy).
     const double bI = Y * vyi + X * vxi, bJ = Y * vyj + X * vxj;
+    // Most touching pairs of a crowded field are moving apart. Rounding is monotonic, so
+    // bJ >= bI gives nxj >= nxi when dx > 0 (<= when dx < 0), the same for the y parts, and
+    // so closing >= 0: the pair would be left as it is. That holds while no part overflows to
+    // an infinity (inf - inf would make closing NaN), which the bounds on d2 and on the
+    // velocities rule out; outside them the parts are formed in full.
+    if (D >= 1e-37 && bJ >= bI &&
+        std::fabs(vxi) + std::fabs(vyi) + std::fabs(vxj) + std::fabs(vyj) < 1e37)
+        return;
+    // The normal parts first: the closing test needs only them.
     float nxi, nyi, nxj, nyj;
     quotients(X * bI, Y * bI, D, nxi, nyi);
     quotients(X * bJ, Y * bJ, D, nxj, nyj);
