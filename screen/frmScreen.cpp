@@ -38,16 +38,16 @@ void FrmScreen::frameTick(bool draw) {
         return;
     }
     moveBalls(balls, halfWidth, halfHeight);
-    resolveCollisions(balls);
+    collisions_.run(balls);
     if (draw) drawBalls();
 }
 
 void FrmScreen::drawBalls() {
+    // Each ball is erased and redrawn before the next one is touched.
+    surface_.drawRings(balls);
     const int last = lastIndex(balls);
     for (int i = 1; i <= last; ++i) {
         Ball& b = balls[i];
-        surface_.circle(b.drawnX, b.drawnY, b.radius, surface_.backColor());
-        surface_.circle(b.x, b.y, b.radius, b.color);
         b.drawnX = b.x;
         b.drawnY = b.y;
     }

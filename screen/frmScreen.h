@@ -7,6 +7,7 @@
 #include "settings/mdlProperty.h"
 #include "screen/surface.h"
 #include "sim/ball.h"
+#include "sim/collide.h"
 #include "sim/random.h"
 
 namespace plx {
@@ -53,6 +54,9 @@ public:
     void pulseTick();  // every 50 ms while the right button is held
     void dblClick();
 
+    // The collision pass with its buffers (and threads, for large fields).
+    CollisionPass& collisionPass() { return collisions_; }
+
     // The field and screen state; public so that the shell and tests can look at them.
     BallList balls;
     float halfWidth = 0, halfHeight = 0, ballSize = 0, pulseRadius = 0, ballSpeed = 0;
@@ -69,6 +73,7 @@ private:
     SettingsStore& settings_;
     std::function<uint64_t()> clock_;
     RandomSource random_;
+    CollisionPass collisions_;
 };
 
 }  // namespace plx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "sim/workers.h"
+
 namespace plx {
 namespace {
 // Pixel coordinates are kept within this range so that integer arithmetic cannot overflow;
@@ -26,6 +28,13 @@ int64_t isqrt(int64_t n) {
 // More boxes than this are folded into one: copying many tiny boxes costs more than it saves.
 constexpr size_t kMaxDirtyRects = 64;
 
+// Rings wider than this are drawn row by row with square roots rather than from a table.
+constexpr int64_t kMaxTableRadius = 4096;
+// More tables than this (many radii in a long run) start a fresh cache.
+constexpr size_t kMaxTables = 512;
+// Below this many rows a band is not worth a thread.
+constexpr int kMinBandRows = 32;
+
 // floor(a / b) for b > 0.
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
 }  // namespace
@@ -48,11 +57,41 @@ void PixelRect::unite(const PixelRect& o) {
 
 RasterSurface::RasterSurface(int width, int height, double unitPerPixel, int32_t backColor)
     : width_(std::max(width, 0)), height_(std::max(height, 0)),
-      pixels_(static_cast<size_t>(width_) * height_, toPixel(backColor)),
+      own_(static_cast<size_t>(width_) * height_, toPixel(backColor)), pix_(own_.data()), stride_(width_),
       unitX_(unitPerPixel), unitY_(unitPerPixel), backColor_(backColor) {
     dirty_.reserve(kMaxDirtyRects);
     markDirty(0, 0, width_ - 1, height_ - 1);
     clean_ = true;
+}
+
+RasterSurface::~RasterSurface() = default;
+
+void RasterSurface::attachPixels(uint32_t* pixels, int stride) {
+    if (!pixels || stride < width_) return;
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(pix_ + static_cast<size_t>(y) * stride_, width_, pixels + static_cast<size_t>(y) * stride);
+    pix_ = pixels;
+    stride_ = stride;
+}
+
+void RasterSurface::detachPixels() {
+    if (pix_ == own_.data()) return;
+    std::vector<uint32_t> mine(static_cast<size_t>(width_) * height_);
+    for (int y = 0; y < height_; ++y)
+        std::copy_n(pix_ + static_cast<size_t>(y) * stride_, width_, mine.begin() + static_cast<ptrdiff_t>(y) * width_);
+    own_.swap(mine);
+    pix_ = own_.data();
+    stride_ = width_;
+}
+
+void RasterSurface::setBands(int threads, int fromBalls) {
+    threads = std::min(threads, Workers::cores());
+    if (threads <= 1) {
+        bands_.reset();
+    } else if (!bands_ || bands_->threads() != threads) {
+        bands_ = std::make_unique<Workers>(threads);
+    }
+    bandFrom_ = fromBalls;
 }
 
 void RasterSurface::markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
@@ -89,9 +128,10 @@ void RasterSurface::resize(int width, int height) {
     std::vector<uint32_t> next(static_cast<size_t>(width) * height, toPixel(backColor_));
     const int w = std::min(width, width_), h = std::min(height, height_);
     for (int y = 0; y < h; ++y)
-        std::copy_n(pixels_.begin() + static_cast<ptrdiff_t>(y) * width_, w,
-                    next.begin() + static_cast<ptrdiff_t>(y) * width);
-    pixels_.swap(next);
+        std::copy_n(pix_ + static_cast<ptrdiff_t>(y) * stride_, w, next.begin() + static_cast<ptrdiff_t>(y) * width);
+    own_.swap(next);
+    pix_ = own_.data();
+    stride_ = width;
     width_ = width;
     height_ = height;
     dirty_.clear();
@@ -123,8 +163,8 @@ int64_t RasterSurface::toPy(float y) const { return roundClamp((y - top_) / unit
 
 void RasterSurface::fill(uint32_t value) {
     // Clearing a surface that is already clean (several removals in one release) is free.
-    if (clean_ && !pixels_.empty() && pixels_[0] == value) return;
-    std::fill(pixels_.begin(), pixels_.end(), value);
+    if (clean_ && width_ > 0 && height_ > 0 && pix_[0] == value) return;
+    for (int y = 0; y < height_; ++y) std::fill_n(pix_ + static_cast<size_t>(y) * stride_, width_, value);
     dirty_.clear();
     markDirty(0, 0, width_ - 1, height_ - 1);
     clean_ = true;
@@ -143,7 +183,7 @@ void RasterSurface::span(int64_t y, int64_t x0, int64_t x1, uint32_t value) {
     x0 = std::max<int64_t>(x0, 0);
     x1 = std::min<int64_t>(x1, width_ - 1);
     if (x0 > x1) return;
-    uint32_t* row = pixels_.data() + static_cast<size_t>(y) * width_;
+    uint32_t* row = pix_ + static_cast<size_t>(y) * stride_;
     std::fill(row + x0, row + x1 + 1, value);
 }
 
@@ -152,7 +192,121 @@ void RasterSurface::block(int64_t x, int64_t y, int size, uint32_t value) {
     for (int64_t yy = y0; yy < y0 + size; ++yy) span(yy, x0, x0 + size - 1, value);
 }
 
+const RasterSurface::RowSpan* RasterSurface::spanTable(int64_t outer, int width) {
+    if (outer > kMaxTableRadius) return nullptr;
+    if (width != byOuterWidth_) {
+        byOuter_.assign(static_cast<size_t>(kMaxTableRadius) + 1, nullptr);
+        byOuterWidth_ = width;
+    }
+    const RowSpan*& quick = byOuter_[static_cast<size_t>(outer)];
+    if (!quick) quick = hashedTable(outer, width);
+    return quick;
+}
+
+const RasterSurface::RowSpan* RasterSurface::hashedTable(int64_t outer, int width) {
+    const uint64_t key = (static_cast<uint64_t>(outer + 1) << 32) | static_cast<uint32_t>(width);
+    auto it = tables_.find(key);
+    if (it != tables_.end()) return it->second.data();
+    std::vector<RowSpan>& t = tables_[key];
+    // The rows of the scan converter below, once per radius and pen width.
+    const int64_t inner = outer - width;
+    const int64_t outer2 = outer * outer + outer;
+    const int64_t inner2 = inner >= 0 ? inner * inner + inner : -1;
+    t.resize(static_cast<size_t>(std::max<int64_t>(outer, 0)) + 1);
+    for (int64_t dy = 0; dy <= outer; ++dy) {
+        const int64_t d = dy * dy;
+        t[dy].xo = static_cast<int32_t>(isqrt(outer2 - d));
+        t[dy].xi = inner2 < d ? -1 : static_cast<int32_t>(isqrt(inner2 - d));
+    }
+    return t.data();
+}
+
+void RasterSurface::clearTables() {
+    tables_.clear();
+    byOuterWidth_ = 0;  // refilled at the next ring
+}
+
+bool RasterSurface::ringOf(float x, float y, float radius, int32_t color, Ring& ring) {
+    if (!(radius >= 0)) return false;  // negative or NaN: nothing to draw
+    const int64_t cx = toPx(x), cy = toPy(y);
+    const int64_t r = roundClamp(radius / unitX_);
+    const int w = drawWidth_;
+    // Inside solid keeps the pen within the radius; other styles centre it on the radius.
+    const int64_t outer = drawStyle_ == kDrawInsideSolid ? r : r + w / 2;
+    if (cx + outer < 0 || cx - outer >= width_ || cy + outer < 0 || cy - outer >= height_) return false;
+    markDirty(cx - outer, cy - outer, cx + outer, cy + outer);
+    clean_ = false;
+    ring = Ring{cx, cy, outer, outer - w, outer >= 0 ? spanTable(outer, w) : nullptr, toPixel(color)};
+    return true;
+}
+
+void RasterSurface::drawRing(const Ring& g, int64_t rowLo, int64_t rowHi) {
+    const int64_t dy0 = std::max(-g.outer, rowLo - g.cy), dy1 = std::min(g.outer, rowHi - g.cy);
+    if (g.rows) {
+        for (int64_t dy = dy0; dy <= dy1; ++dy) {
+            const RowSpan& s = g.rows[dy < 0 ? -dy : dy];
+            if (s.xi < 0) {
+                span(g.cy + dy, g.cx - s.xo, g.cx + s.xo, g.value);
+            } else {
+                span(g.cy + dy, g.cx - s.xo, g.cx - s.xi - 1, g.value);
+                span(g.cy + dy, g.cx + s.xi + 1, g.cx + s.xo, g.value);
+            }
+        }
+        return;
+    }
+    const int64_t outer2 = g.outer * g.outer + g.outer;
+    const int64_t inner2 = g.inner >= 0 ? g.inner * g.inner + g.inner : -1;
+    for (int64_t dy = dy0; dy <= dy1; ++dy) {
+        const int64_t d = dy * dy;
+        const int64_t xo = isqrt(outer2 - d);
+        if (inner2 < d) {
+            span(g.cy + dy, g.cx - xo, g.cx + xo, g.value);
+        } else {
+            const int64_t xi = isqrt(inner2 - d);
+            span(g.cy + dy, g.cx - xo, g.cx - xi - 1, g.value);
+            span(g.cy + dy, g.cx + xi + 1, g.cx + xo, g.value);
+        }
+    }
+}
+
 void RasterSurface::circle(float x, float y, float radius, int32_t color) {
+    if (tables_.size() > kMaxTables) clearTables();
+    Ring g;
+    if (ringOf(x, y, radius, color, g)) drawRing(g, 0, height_ - 1);
+}
+
+void RasterSurface::drawRings(const BallList& balls) {
+    const int last = lastIndex(balls);
+    // Twice as many bands as threads, so that a thread held back by the system delays less.
+    const int threads = bands_ ? 2 * bands_->threads() : 1;
+    const int bands = std::min(threads, height_ / kMinBandRows);
+    if (bands <= 1 || last < bandFrom_) {
+        Surface::drawRings(balls);
+        return;
+    }
+    // The rings and their boxes in drawing order, on this thread; then the bands draw them.
+    // Tables are looked up before any band runs, so no band ever changes the cache.
+    if (tables_.size() > kMaxTables) clearTables();
+    rings_.clear();
+    Ring g;
+    for (int i = 1; i <= last; ++i) {
+        const Ball& b = balls[i];
+        if (ringOf(b.drawnX, b.drawnY, b.radius, backColor_, g)) rings_.push_back(g);
+        if (ringOf(b.x, b.y, b.radius, b.color, g)) rings_.push_back(g);
+    }
+    // Two pointers of capture: the job needs no allocation of its own.
+    const struct {
+        int64_t rows, bands;
+    } job = {height_, bands};
+    bands_->run(bands, [this, &job](int band) {
+        const int64_t lo = job.rows * band / job.bands;
+        const int64_t hi = job.rows * (band + 1) / job.bands - 1;
+        for (const Ring& r : rings_)
+            if (r.cy + r.outer >= lo && r.cy - r.outer <= hi) drawRing(r, lo, hi);
+    });
+}
+
+void RasterSurface::circleByScan(float x, float y, float radius, int32_t color) {
     if (!(radius >= 0)) return;  // negative or NaN: nothing to draw
     const uint32_t value = toPixel(color);
     const int64_t cx = toPx(x), cy = toPy(y);

@@ -4,6 +4,8 @@
 // background colour erases exactly its pixels.
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "screen/surface.h"
@@ -17,10 +19,22 @@ struct PixelRect {
     void unite(const PixelRect& o);
 };
 
+class Workers;
+
 class RasterSurface : public Surface {
 public:
     // unitPerPixel: the surface unit before any frame is laid (twips per pixel).
     RasterSurface(int width, int height, double unitPerPixel, int32_t backColor);
+    ~RasterSurface() override;
+    RasterSurface(const RasterSurface&) = delete;
+    RasterSurface& operator=(const RasterSurface&) = delete;
+
+    // Draws into pixels owned by someone else from now on (a bitmap the window shows): height()
+    // rows of `stride` pixels, stride >= width(). The picture so far is copied in. The buffer
+    // must live until detachPixels, the next resize or the surface's end; resize goes back to
+    // pixels of the surface's own.
+    void attachPixels(uint32_t* pixels, int stride);
+    void detachPixels();
 
     // New pixel size; the frame (origin and unit) is kept, the shared part of the picture is
     // kept, and the rest is filled with the background colour.
@@ -28,8 +42,10 @@ public:
 
     int width() const { return width_; }
     int height() const { return height_; }
-    const uint32_t* pixels() const { return pixels_.data(); }
-    uint32_t pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
+    // Rows of stride() pixels each.
+    const uint32_t* pixels() const { return pix_; }
+    int stride() const { return stride_; }
+    uint32_t pixel(int x, int y) const { return pix_[static_cast<size_t>(y) * stride_ + x]; }
     // The boxes of pixels changed since the last call (swapped into out): a few boxes rather
     // than their union, so that scattered changes stay small.
     void takeDirtyRects(std::vector<PixelRect>& out);
@@ -50,7 +66,34 @@ public:
     void setDrawStyle(int style) override { drawStyle_ = style; }
     void setDrawWidth(int width) override { drawWidth_ = width < 1 ? 1 : width; }
 
+    // Large fields draw in horizontal bands on several threads: every band replays the whole
+    // sequence of circles clipped to its rows, so each pixel sees the same operations in the
+    // same order as on one thread. `threads` at most the machine's cores; fields with fewer
+    // than `fromBalls` balls, and threads <= 1, stay on the calling thread.
+    void setBands(int threads, int fromBalls);
+    void drawRings(const BallList& balls) override;
+
+    // The circle as the plain scan converter draws it (an integer square root per row): the
+    // reference that the cached span tables must match.
+    void circleByScan(float x, float y, float radius, int32_t color);
+
 private:
+    // One row of a ring: pixels cx-xo..cx+xo, less cx-xi..cx+xi when xi >= 0.
+    struct RowSpan {
+        int32_t xo, xi;
+    };
+    struct Ring {
+        int64_t cx, cy, outer, inner;
+        const RowSpan* rows;  // rows[|dy|], or null: compute each row
+        uint32_t value;
+    };
+    // The ring of a circle call, its box marked dirty; false when nothing is drawn.
+    bool ringOf(float x, float y, float radius, int32_t color, Ring& ring);
+    const RowSpan* spanTable(int64_t outer, int width);
+    const RowSpan* hashedTable(int64_t outer, int width);
+    void clearTables();
+    void drawRing(const Ring& ring, int64_t rowLo, int64_t rowHi);  // rows inclusive
+
     int64_t toPx(float x) const;
     int64_t toPy(float y) const;
     void fill(uint32_t value);
@@ -59,12 +102,21 @@ private:
     void markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1);  // inclusive, clipped
 
     int width_, height_;
-    std::vector<uint32_t> pixels_;
+    std::vector<uint32_t> own_;
+    uint32_t* pix_;
+    int stride_;
     double left_ = 0, top_ = 0, unitX_, unitY_;
     int32_t backColor_;
     int drawStyle_ = kDrawInsideSolid, drawWidth_ = 4;
     std::vector<PixelRect> dirty_;
     bool clean_ = false;  // nothing drawn since the last fill in backColor_
+    std::unordered_map<uint64_t, std::vector<RowSpan>> tables_;
+    // The tables of the current pen width by radius, found without hashing.
+    std::vector<const RowSpan*> byOuter_;
+    int byOuterWidth_ = 0;
+    std::vector<Ring> rings_;
+    std::unique_ptr<Workers> bands_;
+    int bandFrom_ = 0;
 };
 
 }  // namespace plx

@@ -2,6 +2,8 @@
 // The drawing surface of the screen window, in world coordinates.
 #include <cstdint>
 
+#include "sim/ball.h"
+
 namespace plx {
 
 // Pen styles used by the screen.
@@ -23,6 +25,18 @@ public:
     virtual void line(float x1, float y1, float x2, float y2, int32_t color) = 0;
     virtual void setDrawStyle(int style) = 0;
     virtual void setDrawWidth(int width) = 0;
+
+    // The drawing pass's circles for balls 1..last, in order: each ball's ring erased at
+    // (drawnX, drawnY) in the background colour, then drawn at (x, y) in its colour. A surface
+    // may do this faster, with exactly these pixels.
+    virtual void drawRings(const BallList& balls) {
+        const int last = lastIndex(balls);
+        for (int i = 1; i <= last; ++i) {
+            const Ball& b = balls[i];
+            circle(b.drawnX, b.drawnY, b.radius, backColor());
+            circle(b.x, b.y, b.radius, b.color);
+        }
+    }
 };
 
 }  // namespace plx

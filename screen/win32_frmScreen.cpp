@@ -7,6 +7,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "sim/workers.h"
 
 namespace plx {
 namespace {
@@ -50,6 +51,11 @@ std::unordered_map<UINT_PTR, ScreenWindow*>& watchedWindows() {
     static thread_local std::unordered_map<UINT_PTR, ScreenWindow*> windows;
     return windows;
 }
+
+// Fields from this many balls draw in bands, and find their touching pairs, on all cores;
+// smaller ones gain nothing from threads.
+constexpr int kBandedFromBalls = 1500;
+constexpr int kThreadedCollisionsFrom = 1500;
 }  // namespace
 
 TimerResolution TimerResolution::system() {
@@ -62,6 +68,7 @@ ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::fun
       timerResolution_(std::move(timerResolution)) {}
 
 ScreenWindow::~ScreenWindow() {
+    if (surface_) surface_->detachPixels();  // the bitmap goes first
     stopWatch();
     holdTimerResolution(false);
     if (powerNotify_) UnregisterPowerSettingNotification(powerNotify_);
@@ -76,13 +83,17 @@ ScreenWindow::~ScreenWindow() {
 void ScreenWindow::load() {
     if (hwnd_) return;
     twipsPerPixel_ = screenTwipsPerPixel();
-    registerWindowClass(instance_, kClassName, objectWindowProc<ScreenWindow>, CS_DBLCLKS, nullptr);
+    // An own DC: one GetDC for the window's life instead of one per tick.
+    registerWindowClass(instance_, kClassName, objectWindowProc<ScreenWindow>, CS_DBLCLKS | CS_OWNDC, nullptr);
     const int w = twipsToPixels(kDesignWidthTwips, twipsPerPixel_);
     const int h = twipsToPixels(kDesignHeightTwips, twipsPerPixel_);
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
+    surface_->setBands(Workers::cores(), kBandedFromBalls);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
+    form_->collisionPass().setThreads(Workers::cores(), kThreadedCollisionsFrom);
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
+    if (hwnd_) windowDC_ = GetDC(hwnd_);
     // The frame timer runs from load; its first tick is dispatched only after the caller,
     // which always starts the field in the same handler, has returned.
     SetTimer(hwnd_, kTimer1, 10, nullptr);
@@ -222,6 +233,8 @@ void ScreenWindow::resizeBitmap(int width, int height) {
     void* bits = nullptr;
     HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (!bmp) return;
+    // The surface draws straight into the bitmap's pixels: it leaves the old one before it goes.
+    if (surface_) surface_->detachPixels();
     HGDIOBJ old = SelectObject(memDC_, bmp);
     if (bitmap_)
         DeleteObject(bitmap_);
@@ -242,22 +255,19 @@ void ScreenWindow::flush(bool whole) {
     if (!hwnd_ || !surface_) return;
     const int w = surface_->width(), h = surface_->height();
     surface_->takeDirtyRects(dirty_);
-    if (whole || w != bitmapWidth_ || h != bitmapHeight_ || !bitmap_) {
+    // A new or resized surface draws into pixels of its own until it gets the window's bitmap.
+    if (w != bitmapWidth_ || h != bitmapHeight_ || !bitmap_ || surface_->pixels() != bits_) {
         resizeBitmap(w, h);
-        dirty_.assign(1, PixelRect{0, 0, w, h});
+        if (bits_ && w == bitmapWidth_ && h == bitmapHeight_) surface_->attachPixels(bits_, w);
+        whole = true;
     }
-    if (dirty_.empty() || !bits_) return;
+    if (whole) dirty_.assign(1, PixelRect{0, 0, w, h});
+    if (dirty_.empty() || !bits_ || surface_->pixels() != bits_ || !windowDC_) return;
+    // Only the boxes that changed travel to the window; each ball's erase and draw share one.
+    for (const PixelRect& d : dirty_)
+        BitBlt(windowDC_, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
+    // The next tick writes the bitmap's pixels directly: GDI must be done reading them.
     GdiFlush();
-    const uint32_t* src = surface_->pixels();
-    HDC dc = GetDC(hwnd_);
-    // Only the boxes that changed travel to the window.
-    for (const PixelRect& d : dirty_) {
-        for (int y = d.top; y < d.bottom; ++y)
-            std::memcpy(bits_ + static_cast<size_t>(y) * w + d.left, src + static_cast<size_t>(y) * w + d.left,
-                        static_cast<size_t>(d.right - d.left) * sizeof(uint32_t));
-        BitBlt(dc, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
-    }
-    ReleaseDC(hwnd_, dc);
 }
 
 LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
@@ -347,6 +357,7 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         // The host destroys a preview window (or its parent) to stop it: end with it.
         stopWatch();
         holdTimerResolution(false);
+        windowDC_ = nullptr;
         endProgram_();
         return 0;
     }

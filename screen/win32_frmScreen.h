@@ -76,6 +76,7 @@ private:
     double twipsPerPixel_ = 15.0;
     HWND hwnd_ = nullptr;
     HDC memDC_ = nullptr;
+    HDC windowDC_ = nullptr;  // the window's own DC (CS_OWNDC), kept for its whole life
     HBITMAP bitmap_ = nullptr, oldBitmap_ = nullptr;
     uint32_t* bits_ = nullptr;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;

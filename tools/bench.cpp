@@ -1,8 +1,13 @@
-// Benchmarks of the frame tick's work: motion, collisions and the drawing pass.
+// Benchmarks of the frame tick's work: the tick as the window runs it, the collision pass, the
+// all-pairs reference pass, and the ring, each beside the plain way it replaces. Fields are
+// full-screen 1024 x 768 pixels (the test desktop) with the default settings except the ball
+// count and "SIZE_RANDOM" (second argument: 1 random sizes, 0 full size).
 #include <benchmark/benchmark.h>
 
+#include <string>
 #include <vector>
 
+#include "sim/workers.h"
 #include "screen/frmScreen.h"
 #include "screen/nullScreenHost.h"
 #include "screen/raster.h"
@@ -13,42 +18,101 @@
 using namespace plx;
 
 namespace {
+// The window's configuration: bands and collision threads on every core from 1500 balls.
+constexpr int kBandedFromBalls = 1500;
+
 struct Field {
     MemoryRegistry reg;
     SettingsStore store{reg};
-    RasterSurface surface{1920, 1080, 15.0, kDesignBackColor};
+    RasterSurface surface{1024, 768, 15.0, kDesignBackColor};
     NullScreenHost host;
     uint64_t clock = 1;
     FrmScreen screen{surface, host, store, [this] { return clock++; }};
-    explicit Field(int count) {
+    Field(int count, bool randomSize) {
         reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
+        reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
+        surface.setBands(Workers::cores(), kBandedFromBalls);
+        screen.collisionPass().setThreads(Workers::cores(), kBandedFromBalls);
         screen.start();
+        // A few ticks first: the first ones erase at the centre.
+        for (int i = 0; i < 3; ++i) screen.frameTick();
     }
 };
+
+void sizes(benchmark::internal::Benchmark* b) {
+    for (int n : {20, 1000, 5000, 8000, 32767})
+        for (int random : {1, 0}) b->Args({n, random});
+    b->ArgNames({"balls", "random"})->Unit(benchmark::kMicrosecond);
+}
 }  // namespace
 
-// The whole tick of a running field (no window copy).
+// The whole tick as the window runs it (no copy to the window).
 static void BM_FrameTick(benchmark::State& state) {
-    Field f(static_cast<int>(state.range(0)));
-    std::vector<plx::PixelRect> boxes;
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::vector<PixelRect> boxes;
     for (auto _ : state) {
         f.screen.frameTick();
         f.surface.takeDirtyRects(boxes);
         benchmark::DoNotOptimize(boxes.data());
     }
 }
-BENCHMARK(BM_FrameTick)->Arg(20)->Arg(200)->Arg(1000);
+BENCHMARK(BM_FrameTick)->Apply(sizes);
 
-static void BM_Collisions(benchmark::State& state) {
-    Field f(static_cast<int>(state.range(0)));
+// The tick as it was: all pairs, one thread, a square root per ring row.
+static void BM_FrameTickAllPairs(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    std::vector<PixelRect> boxes;
+    BallList& balls = f.screen.balls;
     for (auto _ : state) {
-        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
-        resolveCollisions(f.screen.balls);
+        moveBalls(balls, f.screen.halfWidth, f.screen.halfHeight);
+        resolveCollisionsAllPairs(balls);
+        const int last = lastIndex(balls);
+        for (int i = 1; i <= last; ++i) {
+            Ball& b = balls[i];
+            f.surface.circleByScan(b.drawnX, b.drawnY, b.radius, f.surface.backColor());
+            f.surface.circleByScan(b.x, b.y, b.radius, b.color);
+            b.drawnX = b.x;
+            b.drawnY = b.y;
+        }
+        f.surface.takeDirtyRects(boxes);
+        benchmark::DoNotOptimize(boxes.data());
     }
 }
-BENCHMARK(BM_Collisions)->Arg(20)->Arg(200)->Arg(1000);
+BENCHMARK(BM_FrameTickAllPairs)->Apply(sizes);
 
-// One default ring (400 twips, 4 px pen) erased and drawn.
+// Motion and the collision pass (broad phase), as the window runs it.
+static void BM_Collisions(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CollisionPass& pass = f.screen.collisionPass();
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+}
+BENCHMARK(BM_Collisions)->Apply(sizes);
+
+// The same on one thread.
+static void BM_CollisionsOneThread(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CollisionPass pass;
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+}
+BENCHMARK(BM_CollisionsOneThread)->Apply(sizes);
+
+// Motion and the all-pairs reference pass.
+static void BM_CollisionsAllPairs(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        resolveCollisionsAllPairs(f.screen.balls);
+    }
+}
+BENCHMARK(BM_CollisionsAllPairs)->Apply(sizes);
+
+// One default ring (400 twips, 4 px pen) from its span table, and by the scan converter.
 static void BM_Ring(benchmark::State& state) {
     RasterSurface s(1920, 1080, 15.0, 0);
     float x = 0;
@@ -58,5 +122,15 @@ static void BM_Ring(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_Ring);
+
+static void BM_RingScan(benchmark::State& state) {
+    RasterSurface s(1920, 1080, 15.0, 0);
+    float x = 0;
+    for (auto _ : state) {
+        s.circleByScan(x, 5000, 400, 0xFF0000);
+        x = x > 20000 ? 0 : x + 15;
+    }
+}
+BENCHMARK(BM_RingScan);
 
 BENCHMARK_MAIN();

@@ -2,6 +2,7 @@
 //   plxsim --ticks N < field.txt              N ticks of motion and collisions
 //   plxsim --random COUNT --size S --speed V --seed K [--random-size]
 //          [--width-px W --height-px H] [--ticks N]   a fresh field as the screen places it
+//   --all-pairs (with either)                  collisions by the all-pairs reference pass
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,8 @@ int usage(const std::string& why) {
                  "plxsim: %s\n"
                  "usage: plxsim --ticks N < field.txt\n"
                  "       plxsim --random COUNT --size S --speed V --seed K [--random-size]\n"
-                 "              [--width-px W --height-px H] [--ticks N]\n",
+                 "              [--width-px W --height-px H] [--ticks N]\n"
+                 "       either with --all-pairs: the all-pairs reference pass\n",
                  why.c_str());
     return 2;
 }
@@ -40,7 +42,7 @@ template <class T> bool number(const char* s, T& v) {
 
 int main(int argc, char** argv) {
     long long ticks = 0;
-    bool random = false, randomSize = false;
+    bool random = false, randomSize = false, allPairs = false;
     int count = 0, size = 400, speed = 15, widthPx = 1920, heightPx = 1080;
     unsigned long long seed = 0;
     for (int i = 1; i < argc; ++i) {
@@ -60,6 +62,7 @@ int main(int argc, char** argv) {
         else if (a == "--width-px") ok = value(widthPx, 1, 16384);
         else if (a == "--height-px") ok = value(heightPx, 1, 16384);
         else if (a == "--random-size") randomSize = true;
+        else if (a == "--all-pairs") allPairs = true;
         else if (a == "--seed") ok = i + 1 < argc && number(argv[++i], seed);
         else return usage("unknown argument '" + a + "'");
         if (!ok) return usage("bad or missing value for " + a);
@@ -90,15 +93,20 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    CollisionPass collisions;
     for (long long t = 1; t <= ticks; ++t) {
         moveBalls(field.balls, field.halfWidth, field.halfHeight);
-        resolveCollisions(field.balls);
+        if (allPairs)
+            resolveCollisionsAllPairs(field.balls);
+        else
+            collisions.run(field.balls);
         // Extreme finite input can overflow a float into infinity and then NaN; such a field
         // could not be read back, so it is refused rather than printed.
         for (int i = 1; i <= lastIndex(field.balls); ++i) {
             const Ball& b = field.balls[i];
             if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.vx) || !std::isfinite(b.vy)) {
-                std::fprintf(stderr, "plxsim: ball %d is no longer finite after tick %lld\n", i, t);
+                std::fprintf(stderr, "plxsim: ball %d is no longer finite after tick %lld
+", i, t);
                 return 2;
             }
         }

@@ -25,8 +25,10 @@
 //   plxhost msgbox TITLE [SECONDS]   waits for a message box and prints its text
 //   plxhost color R G B | cancel     fills in the open colour picker and presses OK, or Cancel
 //   plxhost close                    closes the options dialog as its close button does
-//   plxhost ticktime [TICKS]         times the frame tick with its copy to the window, full screen
-//                                    with the default settings, against copying the whole window
+//   plxhost ticktime [TICKS] [--balls N] [--random-size 0|1]
+//                                    times the frame tick with its copy to the window, full screen
+//                                    with the default settings (or N balls, random sizes on or
+//                                    off), against copying the whole window; also the longest tick
 // Prints "key=value" lines; exit status 0 when every check passed.
 #include <windows.h>
 #include <shellapi.h>
@@ -73,6 +75,8 @@ bool pump(int ms) {
             if (m.message == WM_QUIT) return false;
             TranslateMessage(&m);
             DispatchMessageW(&m);
+            // Ticks longer than the timer's interval keep a WM_TIMER always waiting.
+            if (ms >= 0 && static_cast<int>(end - GetTickCount()) <= 0) return true;
         }
         if (ms >= 0 && static_cast<int>(end - GetTickCount()) <= 0) return true;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
@@ -382,8 +386,10 @@ int raise() {
     return 0;
 }
 
-int ticktime(int ticks) {
+int ticktime(int ticks, int balls, int randomSize) {
     plx::MemoryRegistry reg;
+    if (balls >= 0) reg.values[std::string(plx::settingsRoot) + "MAX_MAL"] = std::to_string(balls);
+    if (randomSize >= 0) reg.values[std::string(plx::settingsRoot) + "SIZE_RANDOM"] = std::to_string(randomSize);
     plx::SettingsStore store(reg);
     plx::ScreenWindow w(GetModuleHandleW(nullptr), store, [] {});
     w.show();
@@ -393,7 +399,14 @@ int ticktime(int ticks) {
     LARGE_INTEGER f, t0, t1, t2;
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&t0);
-    for (int i = 0; i < ticks; ++i) w.tick();
+    LONGLONG longest = 0, before = t0.QuadPart;
+    for (int i = 0; i < ticks; ++i) {
+        w.tick();
+        LARGE_INTEGER now;
+        QueryPerformanceCounter(&now);
+        longest = std::max(longest, now.QuadPart - before);
+        before = now.QuadPart;
+    }
     GdiFlush();
     QueryPerformanceCounter(&t1);
     for (int i = 0; i < ticks; ++i) {
@@ -402,11 +415,19 @@ int ticktime(int ticks) {
     }
     GdiFlush();
     QueryPerformanceCounter(&t2);
+    // The tick alone: what the copy to the window adds is the difference.
+    for (int i = 0; i < ticks; ++i) w.form().frameTick();
+    LARGE_INTEGER t3;
+    QueryPerformanceCounter(&t3);
+    w.flush(true);
     const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
-    std::printf("balls=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls), w.surface().width(),
-                w.surface().height(), ticks);
-    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\n",
-                static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us);
+    std::printf("balls=%d random_size=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls),
+                store.getRandomSize() != 0 ? 1 : 0, w.surface().width(), w.surface().height(), ticks);
+    std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\ntick_without_copy_us=%.1f\n"
+                "longest_tick_us=%.1f\n",
+                static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us,
+                static_cast<double>(t3.QuadPart - t2.QuadPart) * us,
+                static_cast<double>(longest) * 1e6 / static_cast<double>(f.QuadPart));
     return 0;
 }
 
@@ -446,7 +467,16 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     if (mode == L"dialog") rc = dialog(argc > 2 ? _wtoi(argv[2]) : 10);
     else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
     else if (mode == L"color" && argc > 2) rc = color(argc, argv);
-    else if (mode == L"ticktime") rc = ticktime(argc > 2 ? _wtoi(argv[2]) : 1000);
+    else if (mode == L"ticktime") {
+        int ticks = 1000, balls = -1, randomSize = -1;
+        for (int i = 2; i < argc; ++i) {
+            const std::wstring a = argv[i];
+            if (a == L"--balls" && i + 1 < argc) balls = _wtoi(argv[++i]);
+            else if (a == L"--random-size" && i + 1 < argc) randomSize = _wtoi(argv[++i]) != 0;
+            else ticks = _wtoi(argv[i]);
+        }
+        rc = ticks > 0 ? ticktime(ticks, balls, randomSize) : 2;
+    }
     else if (mode == L"probe" && argc > 2)
         rc = probe(reinterpret_cast<HWND>(static_cast<intptr_t>(_wtoi64(argv[2]))), num(3, 10));
     else if (mode == L"raise") rc = raise();
@@ -457,7 +487,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     else
         std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
                     "owned PLX.scr colon|space|invalid close|field | raise | inproc [SECONDS [W H]] | "
-                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS]\n");
+                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS] [--balls N] [--random-size 0|1]\n");
     std::fflush(stdout);
     return rc;
 }

@@ -1,0 +1,142 @@
+// Banded drawing and threaded pair finding against the plain passes on one thread: the same
+// pixels, the same changed boxes and the same balls, bit for bit.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/workers.h"
+#include "screen/frmScreen.h"
+#include "screen/raster.h"
+#include "settings/memory_registry.h"
+#include "sim/motion.h"
+
+using namespace plx;
+
+namespace {
+
+struct Host : ScreenHost {
+    void setVisible(bool) override {}
+    bool visible() const override { return true; }
+    void setTimer2Enabled(bool) override {}
+    void endProgram() override {}
+};
+
+// A running screen over its own surface and registry; the clock gives the same field to twins.
+struct Screen {
+    Screen(int w, int h, int count, bool randomSize) : surface(w, h, 15, 16744576) {
+        reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
+        reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
+        reg.values[std::string(settingsRoot) + "SPEED_MAL"] = "60";
+        screen.start();
+    }
+    MemoryRegistry reg;
+    SettingsStore store{reg};
+    RasterSurface surface;
+    Host host;
+    uint64_t clock = 12345;
+    FrmScreen screen{surface, host, store, [this] { return clock += 7; }};
+};
+
+bool samePixels(const RasterSurface& a, const RasterSurface& b) {
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.pixels() + static_cast<size_t>(y) * a.stride(), b.pixels() + static_cast<size_t>(y) * b.stride(),
+                        static_cast<size_t>(a.width()) * sizeof(uint32_t)) != 0)
+            return false;
+    return true;
+}
+
+void expectSameBoxes(RasterSurface& a, RasterSurface& b) {
+    std::vector<PixelRect> ra, rb;
+    a.takeDirtyRects(ra);
+    b.takeDirtyRects(rb);
+    ASSERT_EQ(ra.size(), rb.size());
+    for (size_t i = 0; i < ra.size(); ++i) {
+        EXPECT_EQ(ra[i].left, rb[i].left);
+        EXPECT_EQ(ra[i].top, rb[i].top);
+        EXPECT_EQ(ra[i].right, rb[i].right);
+        EXPECT_EQ(ra[i].bottom, rb[i].bottom);
+    }
+}
+
+}  // namespace
+
+TEST(Bands, TicksGiveThePixelsBoxesAndBallsOfOneThread) {
+    // More threads than a small machine has are capped at its cores; 2 bands at least on any.
+    const int threads = std::max(2, std::min(Workers::cores(), 6));
+    struct Case {
+        const char* what;
+        int w, h, count;
+        bool randomSize;
+    } const cases[] = {
+        {"crowded full size", 320, 240, 600, false},
+        {"random sizes", 400, 300, 1500, true},
+        {"few rows per band", 300, 70, 300, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Screen one(c.w, c.h, c.count, c.randomSize), banded(c.w, c.h, c.count, c.randomSize);
+        banded.surface.setBands(threads, 0);
+        banded.screen.collisionPass().setThreads(threads, 0);
+        ASSERT_EQ(one.screen.balls.size(), banded.screen.balls.size());
+        expectSameBoxes(one.surface, banded.surface);
+        for (int t = 0; t < 25; ++t) {
+            one.screen.frameTick();
+            banded.screen.frameTick();
+            ASSERT_TRUE(samePixels(one.surface, banded.surface)) << "tick " << t;
+            expectSameBoxes(one.surface, banded.surface);
+            ASSERT_EQ(0, std::memcmp(one.screen.balls.data(), banded.screen.balls.data(),
+                                     one.screen.balls.size() * sizeof(Ball)));
+        }
+    }
+}
+
+TEST(Bands, OverlappingRingsAcrossBandEdgesKeepTheirOrder) {
+    // Later erases cut into earlier rings; rings straddle band edges and the surface's edges.
+    // The pen differs from the ring pen too.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> u(-300, 5000), r(0, 900);
+    BallList balls(1);
+    for (int i = 0; i < 400; ++i) {
+        Ball b;
+        b.x = u(rng);
+        b.y = u(rng) * 0.6f;
+        b.drawnX = b.x + 40;
+        b.drawnY = b.y - 25;
+        b.radius = r(rng);
+        b.color = static_cast<int32_t>(rng() & 0xFFFFFF);
+        balls.push_back(b);
+    }
+    for (int pen : {4, 9}) {
+        RasterSurface one(300, 200, 15, 0), banded(300, 200, 15, 0);
+        banded.setBands(std::max(2, Workers::cores()), 0);
+        one.setDrawWidth(pen);
+        banded.setDrawWidth(pen);
+        one.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
+        banded.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
+        for (int pass = 0; pass < 3; ++pass) {
+            one.drawRings(balls);
+            banded.drawRings(balls);
+            ASSERT_TRUE(samePixels(one, banded)) << "pen " << pen << " pass " << pass;
+            expectSameBoxes(one, banded);
+            for (Ball& b : balls) b.x += 33;
+        }
+    }
+}
+
+TEST(Bands, WorkersRunEveryBandOnceAcrossManyJobs) {
+    Workers workers(std::max(2, std::min(Workers::cores(), 4)));
+    std::vector<int> hits(37);
+    for (int job = 0; job < 300; ++job) {
+        const int bands = 1 + job % 37;
+        workers.run(bands, [&](int b) { ++hits[b]; });
+    }
+    int total = 0;
+    for (int h : hits) total += h;
+    int want = 0;
+    for (int job = 0; job < 300; ++job) want += 1 + job % 37;
+    EXPECT_EQ(total, want);
+    EXPECT_EQ(hits[0], 300);
+}
