@@ -105,8 +105,7 @@ int main(int argc, char** argv) {
         for (int i = 1; i <= lastIndex(field.balls); ++i) {
             const Ball& b = field.balls[i];
             if (!std::isfinite(b.x) || !std::isfinite(b.y) || !std::isfinite(b.vx) || !std::isfinite(b.vy)) {
-                std::fprintf(stderr, "plxsim: ball %d is no longer finite after tick %lld
-", i, t);
+                std::fprintf(stderr, "plxsim: ball %d is no longer finite after tick %lld\n", i, t);
                 return 2;
             }
         }

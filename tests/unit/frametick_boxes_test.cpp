@@ -7,18 +7,12 @@
 
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
+#include "screen/nullScreenHost.h"
 #include "settings/memory_registry.h"
 
 using namespace plx;
 
 namespace {
-struct Host : ScreenHost {
-    void setVisible(bool) override {}
-    bool visible() const override { return true; }
-    void setTimer2Enabled(bool) override {}
-    void endProgram() override {}
-};
-
 bool inAny(const std::vector<PixelRect>& boxes, int x, int y) {
     for (const PixelRect& b : boxes)
         if (x >= b.left && x < b.right && y >= b.top && y < b.bottom) return true;
@@ -32,8 +26,8 @@ TEST(TickBoxes, ADefaultTickGivesOneBoxPerBallAtMostAndCoversEveryChange) {
         MemoryRegistry reg;
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize;
         SettingsStore store(reg);
-        RasterSurface surface(1024, 768, 15, 16744576);
-        Host host;
+        RasterSurface surface(1024, 768, 15, kDesignBackColor);
+        NullScreenHost host;
         uint64_t clock = 99;
         FrmScreen screen(surface, host, store, [&] { return clock += 3; });
         screen.start();

@@ -10,6 +10,7 @@
 #include "sim/workers.h"
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
+#include "screen/nullScreenHost.h"
 #include "settings/memory_registry.h"
 #include "sim/motion.h"
 
@@ -17,16 +18,9 @@ using namespace plx;
 
 namespace {
 
-struct Host : ScreenHost {
-    void setVisible(bool) override {}
-    bool visible() const override { return true; }
-    void setTimer2Enabled(bool) override {}
-    void endProgram() override {}
-};
-
 // A running screen over its own surface and registry; the clock gives the same field to twins.
 struct Screen {
-    Screen(int w, int h, int count, bool randomSize) : surface(w, h, 15, 16744576) {
+    Screen(int w, int h, int count, bool randomSize) : surface(w, h, 15, kDesignBackColor) {
         reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
         reg.values[std::string(settingsRoot) + "SPEED_MAL"] = "60";
@@ -35,7 +29,7 @@ struct Screen {
     MemoryRegistry reg;
     SettingsStore store{reg};
     RasterSurface surface;
-    Host host;
+    NullScreenHost host;
     uint64_t clock = 12345;
     FrmScreen screen{surface, host, store, [this] { return clock += 7; }};
 };
