@@ -4,13 +4,7 @@
 # the uninstaller deletes the stored settings as well. The pages sit at fixed places on the
 # 1024x768 screen, each told apart by one pixel.
 source "$(dirname "$0")/lib/common.sh"
-shopt -s nullglob
-setups=("$WIN_BUILD"/../dist/PLX-*-setup.exe)
-if ((${#setups[@]} != 1)); then
-  echo "FAIL: expected one installer in $WIN_BUILD/../dist, found ${#setups[@]}"
-  exit 1
-fi
-SETUP=$(realpath "${setups[0]}")
+SETUP=$(setup_exe)
 plx_session_start
 SYS=$WINEPREFIX/drive_c/windows/system32
 

@@ -5,13 +5,7 @@
 # settings; a screen saver chosen since is left alone. Both windows of the installed saver
 # carry its icon.
 source "$(dirname "$0")/lib/common.sh"
-shopt -s nullglob
-setups=("$WIN_BUILD"/../dist/PLX-*-setup.exe)
-if ((${#setups[@]} != 1)); then
-  echo "FAIL: expected one installer in $WIN_BUILD/../dist, found ${#setups[@]}"
-  exit 1
-fi
-SETUP=$(realpath "${setups[0]}")
+SETUP=$(setup_exe)
 version=${SETUP##*/PLX-}
 version=${version%-setup.exe}
 plx_session_start

@@ -33,6 +33,23 @@ inline bool finiteBall(const Ball& b) {
            std::isfinite(b.drawnY);
 }
 
+// A ball with the given centre, velocity, radius and mass (1 unless stated).
+inline Ball ball(float x, float y, float vx, float vy, float radius, float mass = 1.0f) {
+    Ball b;
+    b.x = x;
+    b.y = y;
+    b.vx = vx;
+    b.vy = vy;
+    b.radius = radius;
+    b.mass = mass;
+    return b;
+}
+
+// The same with the mass of its radius, radius^(1/3).
+inline Ball sizedBall(float x, float y, float vx, float vy, float radius) {
+    return ball(x, y, vx, vy, radius, static_cast<float>(std::cbrt(static_cast<double>(radius))));
+}
+
 // A ball at (x, y) that carries its id in its colour, velocity and drawn position, so that it
 // can be recognised after the list was edited.
 inline Ball at(float x, float y, int32_t id, float radius = 50) {

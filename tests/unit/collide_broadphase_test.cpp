@@ -10,24 +10,15 @@
 #include "sim/collide.h"
 #include "sim/motion.h"
 #include "sim/workers.h"
+#include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::sizedBall;
 
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-Ball ball(float x, float y, float vx, float vy, float r) {
-    Ball b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = r;
-    b.mass = static_cast<float>(std::cbrt(static_cast<double>(r)));
-    return b;
-}
 
 // A field of n balls in a box of half size (hw, hh), radii in [rmin, rmax].
 BallList randomField(unsigned seed, int n, float hw, float hh, float rmin, float rmax, float speed) {
@@ -36,7 +27,7 @@ BallList randomField(unsigned seed, int n, float hw, float hh, float rmin, float
     BallList balls(1);
     for (int i = 0; i < n; ++i) {
         const float x = ux(rng), y = uy(rng), r = ur(rng), vx = uv(rng), vy = uv(rng);
-        balls.push_back(ball(x, y, vx, vy, r));
+        balls.push_back(sizedBall(x, y, vx, vy, r));
     }
     return balls;
 }
@@ -98,7 +89,7 @@ TEST(BroadPhase, OnGridCoordinatesWithExactContacts) {
     BallList balls(1);
     for (int y = 0; y < 30; ++y)
         for (int x = 0; x < 30; ++x)
-            balls.push_back(ball(x * 200.0f - 3000, y * 200.0f - 3000, (x % 3) - 1.0f, (y % 5) - 2.0f, 100));
+            balls.push_back(sizedBall(x * 200.0f - 3000, y * 200.0f - 3000, (x % 3) - 1.0f, (y % 5) - 2.0f, 100));
     int changed = 0;
     expectSameBits(balls, 4000, 4000, 30, &changed);
     EXPECT_GT(changed, 100);
@@ -109,19 +100,19 @@ TEST(BroadPhase, EdgeFieldsGiveTheAllPairsBits) {
         const char* what;
         std::vector<Ball> extra;
     } const cases[] = {
-        {"shared centres", {ball(0, 0, 0, 0, 400), ball(0, 0, 0, 0, 400), ball(0, 0, 5, 0, 100), ball(0, 0, 0, 0, 0)}},
+        {"shared centres", {sizedBall(0, 0, 0, 0, 400), sizedBall(0, 0, 0, 0, 400), sizedBall(0, 0, 5, 0, 100), sizedBall(0, 0, 0, 0, 0)}},
         {"far outside the field",
-         {ball(1e30f, 0, 1, 0, 400), ball(-1e30f, -1e30f, 0, 0, 400), ball(3e38f, 3e38f, 0, 0, 400),
-          ball(50000, 0, -3, 0, 400), ball(50500, 0, 0, 0, 400)}},
+         {sizedBall(1e30f, 0, 1, 0, 400), sizedBall(-1e30f, -1e30f, 0, 0, 400), sizedBall(3e38f, 3e38f, 0, 0, 400),
+          sizedBall(50000, 0, -3, 0, 400), sizedBall(50500, 0, 0, 0, 400)}},
         {"NaN and infinite coordinates",
-         {ball(kNaN, 0, 1, 1, 400), ball(0, kNaN, 0, 0, 400), ball(kInf, 0, 0, 0, 400),
-          ball(-kInf, kInf, 0, 0, 400), ball(kInf, kInf, 1, 0, 400)}},
-        {"NaN and infinite radii", {ball(10, 10, 0, 0, kNaN), ball(0, 0, 0, 0, kInf), ball(0, 0, 0, 0, -kInf)}},
-        {"huge radii", {ball(0, 0, 1, 1, 1e20f), ball(1e25f, 0, 0, 0, 1e19f), ball(0, 0, 0, 0, 3e38f),
-                        ball(5e29f, 5e29f, 0, 0, 1e6f)}},
-        {"negative radius", {ball(100, 100, 1, 0, -400), ball(-100, 300, 0, 1, -50)}},
-        {"radius 0 at tiny distances", {ball(1e-30f, 0, 1, 0, 0), ball(0, 1e-30f, 0, 0, 0), ball(0, 0, 0, 0, 0)}},
-        {"NaN velocity", {ball(0, 0, kNaN, 0, 400)}},
+         {sizedBall(kNaN, 0, 1, 1, 400), sizedBall(0, kNaN, 0, 0, 400), sizedBall(kInf, 0, 0, 0, 400),
+          sizedBall(-kInf, kInf, 0, 0, 400), sizedBall(kInf, kInf, 1, 0, 400)}},
+        {"NaN and infinite radii", {sizedBall(10, 10, 0, 0, kNaN), sizedBall(0, 0, 0, 0, kInf), sizedBall(0, 0, 0, 0, -kInf)}},
+        {"huge radii", {sizedBall(0, 0, 1, 1, 1e20f), sizedBall(1e25f, 0, 0, 0, 1e19f), sizedBall(0, 0, 0, 0, 3e38f),
+                        sizedBall(5e29f, 5e29f, 0, 0, 1e6f)}},
+        {"negative radius", {sizedBall(100, 100, 1, 0, -400), sizedBall(-100, 300, 0, 1, -50)}},
+        {"radius 0 at tiny distances", {sizedBall(1e-30f, 0, 1, 0, 0), sizedBall(0, 1e-30f, 0, 0, 0), sizedBall(0, 0, 0, 0, 0)}},
+        {"NaN velocity", {sizedBall(0, 0, kNaN, 0, 400)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

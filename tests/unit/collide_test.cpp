@@ -11,22 +11,9 @@
 
 using namespace plx;
 using plx::test::allZero;
+using plx::test::ball;  // equal masses unless a case states them
 
 namespace {
-
-Ball ball(float x, float y, float vx, float vy, float radius, float mass) {
-    Ball b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = radius;
-    b.mass = mass;
-    return b;
-}
-
-// Equal masses unless a case states them.
-Ball ball(float x, float y, float vx, float vy, float radius) { return ball(x, y, vx, vy, radius, 1.0f); }
 
 struct V { float vx, vy; };
 

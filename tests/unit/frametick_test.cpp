@@ -8,19 +8,6 @@
 using namespace plx;
 using namespace plx::test;
 
-namespace {
-Ball ball(float x, float y, float vx, float vy, float radius) {
-    Ball b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = radius;
-    b.mass = 1;
-    return b;
-}
-}  // namespace
-
 TEST(FrameTick, HiddenWindowEndsTheProgramAndNothingMoves) {
     RecordedScreen s;
     s.screen.balls = {Ball{}, at(0, 0, 1), at(500, 500, 2)};

@@ -10,21 +10,11 @@
 #include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::sizedBall;
 using plx::test::allZero;
 using plx::test::bitsOf;
 
 namespace {
-
-Ball ball(float x, float y, float vx, float vy, float radius) {
-    Ball b;
-    b.x = x;
-    b.y = y;
-    b.vx = vx;
-    b.vy = vy;
-    b.radius = radius;
-    b.mass = static_cast<float>(std::cbrt(static_cast<double>(radius)));
-    return b;
-}
 
 // One axis case: position, velocity and radius before, position and velocity after a step.
 struct AxisCase {
@@ -67,7 +57,7 @@ const AxisCase kVertical[] = {
 
 TEST(MoveBalls, HorizontalWallCases) {
     for (const AxisCase& c : kHorizontal) {
-        BallList balls = {Ball{}, ball(c.pos, 0, c.vel, 0, c.radius)};
+        BallList balls = {Ball{}, sizedBall(c.pos, 0, c.vel, 0, c.radius)};
         moveBalls(balls, 1000, 800);
         EXPECT_EQ(balls[1].x, c.posAfter) << c.what;
         EXPECT_EQ(balls[1].vx, c.velAfter) << c.what;
@@ -78,7 +68,7 @@ TEST(MoveBalls, HorizontalWallCases) {
 
 TEST(MoveBalls, VerticalWallCases) {
     for (const AxisCase& c : kVertical) {
-        BallList balls = {Ball{}, ball(0, c.pos, 0, c.vel, c.radius)};
+        BallList balls = {Ball{}, sizedBall(0, c.pos, 0, c.vel, c.radius)};
         moveBalls(balls, 1000, 800);
         EXPECT_EQ(balls[1].y, c.posAfter) << c.what;
         EXPECT_EQ(balls[1].vy, c.velAfter) << c.what;
@@ -88,7 +78,7 @@ TEST(MoveBalls, VerticalWallCases) {
 }
 
 TEST(MoveBalls, OntoTheBoundThenReversedOnTheNextTick) {
-    BallList balls = {Ball{}, ball(890, 0, 10, 0, 100)};
+    BallList balls = {Ball{}, sizedBall(890, 0, 10, 0, 100)};
     moveBalls(balls, 1000, 800);
     EXPECT_EQ(balls[1].x, 900.0f);
     EXPECT_EQ(balls[1].vx, 10.0f);
@@ -101,7 +91,7 @@ TEST(MoveBalls, OntoTheBoundThenReversedOnTheNextTick) {
 }
 
 TEST(MoveBalls, BallWiderThanTheFieldNeverMovesAlongThatAxis) {
-    BallList balls = {Ball{}, ball(0, 0, 5, 3, 1200)};
+    BallList balls = {Ball{}, sizedBall(0, 0, 5, 3, 1200)};
     for (int t = 0; t < 10; ++t) {
         moveBalls(balls, 1000, 2000);
         EXPECT_EQ(balls[1].x, 0.0f);
@@ -114,7 +104,7 @@ TEST(MoveBalls, CornerReversesBothComponentsAndDoesNotMove) {
     const float signs[] = {1, -1};
     for (float sx : signs)
         for (float sy : signs) {
-            BallList balls = {Ball{}, ball(sx * 895, sy * 695, sx * 10, sy * 10, 100)};
+            BallList balls = {Ball{}, sizedBall(sx * 895, sy * 695, sx * 10, sy * 10, 100)};
             moveBalls(balls, 1000, 800);
             EXPECT_EQ(balls[1].x, sx * 895);
             EXPECT_EQ(balls[1].y, sy * 695);
@@ -125,7 +115,7 @@ TEST(MoveBalls, CornerReversesBothComponentsAndDoesNotMove) {
 
 TEST(MoveBalls, AxesAreIndependent) {
     // Reflected horizontally, free vertically.
-    BallList balls = {Ball{}, ball(895, 100, 10, -20, 100)};
+    BallList balls = {Ball{}, sizedBall(895, 100, 10, -20, 100)};
     moveBalls(balls, 1000, 800);
     EXPECT_EQ(balls[1].x, 895.0f);
     EXPECT_EQ(balls[1].vx, -10.0f);
@@ -134,7 +124,7 @@ TEST(MoveBalls, AxesAreIndependent) {
 }
 
 TEST(MoveBalls, TouchesOnlyPositionAndVelocity) {
-    Ball b = ball(10, 20, 1, 2, 50);
+    Ball b = sizedBall(10, 20, 1, 2, 50);
     b.color = 255;
     b.drawnX = 7;
     b.drawnY = 8;
@@ -153,14 +143,14 @@ TEST(MoveBalls, CandidateIsRoundedToSinglePrecisionBeforeItIsCompared) {
     const float vx = 6.2e-5f;
     ASSERT_GT(static_cast<double>(x) + vx, 900.0);
     ASSERT_EQ(static_cast<float>(static_cast<double>(x) + vx), 900.0f);
-    BallList balls = {Ball{}, ball(x, 0, vx, 0, 100)};
+    BallList balls = {Ball{}, sizedBall(x, 0, vx, 0, 100)};
     moveBalls(balls, 1000, 800);
     EXPECT_EQ(balls[1].x, 900.0f);
     EXPECT_EQ(balls[1].vx, vx);
 }
 
 TEST(MoveBalls, EveryBallOfTheListMovesInOnePass) {
-    BallList balls = {Ball{}, ball(0, 0, 1, 1, 10), ball(100, 100, -2, 3, 10), ball(895, 0, 10, 0, 100)};
+    BallList balls = {Ball{}, sizedBall(0, 0, 1, 1, 10), sizedBall(100, 100, -2, 3, 10), sizedBall(895, 0, 10, 0, 100)};
     moveBalls(balls, 1000, 800);
     EXPECT_EQ(balls[1].x, 1.0f);
     EXPECT_EQ(balls[1].y, 1.0f);
@@ -171,7 +161,7 @@ TEST(MoveBalls, EveryBallOfTheListMovesInOnePass) {
 
 TEST(MoveBalls, ReservedSlotStaysZero) {
     BallList only = {Ball{}};
-    BallList field = {Ball{}, ball(0, 0, 3, 4, 100)};
+    BallList field = {Ball{}, sizedBall(0, 0, 3, 4, 100)};
     for (int t = 0; t < 1000; ++t) {
         moveBalls(only, 1000, 800);
         moveBalls(field, 1000, 800);
@@ -188,7 +178,7 @@ TEST(MoveBalls, ABallStartedInsideItsBandStaysInsideIt) {
     BallList balls(1, Ball{});
     for (int i = 0; i < 200; ++i) {
         const float r = 400 * u(gen);
-        balls.push_back(ball((2 * u(gen) - 1) * (hw - r), (2 * u(gen) - 1) * (hh - r), (2 * u(gen) - 1) * 300,
+        balls.push_back(sizedBall((2 * u(gen) - 1) * (hw - r), (2 * u(gen) - 1) * (hh - r), (2 * u(gen) - 1) * 300,
                              (2 * u(gen) - 1) * 300, r));
     }
     for (int t = 0; t < 2000; ++t) {
@@ -212,13 +202,13 @@ TEST(FieldRun, LongRunStaysFiniteAndKeepsSlotZero) {
     BallList balls(1, Ball{});
     for (int i = 0; i < 240; ++i) {
         const float r = 400 * u(gen);
-        balls.push_back(ball((2 * u(gen) - 1) * (hw - 400), (2 * u(gen) - 1) * (hh - 400), 30 * u(gen) - 15,
+        balls.push_back(sizedBall((2 * u(gen) - 1) * (hw - 400), (2 * u(gen) - 1) * (hh - 400), 30 * u(gen) - 15,
                              30 * u(gen) - 15, r));
     }
-    for (int i = 0; i < 4; ++i) balls.push_back(ball(1000, 1000, 0, 0, 200));  // common centre, at rest
-    for (int i = 0; i < 2; ++i) balls.push_back(ball(-2000, 500, 0, 0, 0));    // massless, common centre
-    for (int i = 0; i < 10; ++i) balls.push_back(ball((2 * u(gen) - 1) * 7000, 0, 7 * u(gen), -7 * u(gen), 0));
-    balls.push_back(ball(0, 0, 250, -180, 3000));
+    for (int i = 0; i < 4; ++i) balls.push_back(sizedBall(1000, 1000, 0, 0, 200));  // common centre, at rest
+    for (int i = 0; i < 2; ++i) balls.push_back(sizedBall(-2000, 500, 0, 0, 0));    // massless, common centre
+    for (int i = 0; i < 10; ++i) balls.push_back(sizedBall((2 * u(gen) - 1) * 7000, 0, 7 * u(gen), -7 * u(gen), 0));
+    balls.push_back(sizedBall(0, 0, 250, -180, 3000));
     for (size_t i = 1; i < balls.size(); ++i) balls[i].color = static_cast<int32_t>(i);
 
     for (int t = 0; t < 20000; ++t) {

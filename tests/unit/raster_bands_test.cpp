@@ -13,8 +13,10 @@
 #include "screen/nullScreenHost.h"
 #include "settings/memory_registry.h"
 #include "sim/motion.h"
+#include "tests/support/surfaces.h"
 
 using namespace plx;
+using plx::test::samePixels;
 
 namespace {
 
@@ -33,14 +35,6 @@ struct Screen {
     uint64_t clock = 12345;
     FrmScreen screen{surface, host, store, [this] { return clock += 7; }};
 };
-
-bool samePixels(const RasterSurface& a, const RasterSurface& b) {
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.pixels() + static_cast<size_t>(y) * a.stride(), b.pixels() + static_cast<size_t>(y) * b.stride(),
-                        static_cast<size_t>(a.width()) * sizeof(uint32_t)) != 0)
-            return false;
-    return true;
-}
 
 void expectSameBoxes(RasterSurface& a, RasterSurface& b) {
     std::vector<PixelRect> ra, rb;

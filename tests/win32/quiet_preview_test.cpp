@@ -13,22 +13,12 @@
 #include "app/win32_app.h"
 #include "screen/win32_frmScreen.h"
 #include "settings/memory_registry.h"
+#include "tests/support/win32_pump.h"
 
 using namespace plx;
+using plx::test::pump;
 
 namespace {
-void pump(int ms) {
-    const DWORD end = GetTickCount() + ms;
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-}
-
 struct Counts {
     int raised = 0, released = 0;
     TimerResolution hook() {

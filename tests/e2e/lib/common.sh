@@ -36,3 +36,14 @@ uninstaller_gone() {
   return 0
 }
 wait_uninstaller_gone() { plx_poll 30 uninstaller_gone; }
+
+# The path of the one installer the build made (build/dist/PLX-<version>-setup.exe).
+setup_exe() {
+  local setups
+  setups=$(compgen -G "$WIN_BUILD/../dist/PLX-*-setup.exe") || setups=
+  if [[ -z $setups || $setups == *$'\n'* ]]; then
+    echo "expected one installer in $WIN_BUILD/../dist, found: ${setups:-none}" >&2
+    return 1
+  fi
+  realpath "$setups"
+}
