@@ -205,11 +205,16 @@ std::string windowText(HWND h) {
     return out;
 }
 
-HWND waitFor(const wchar_t* cls, const wchar_t* title, int seconds) {
+// Waits until FindWindow finds a visible window; pumping, so that this tool's own windows
+// answer meanwhile, when it has any.
+HWND waitFor(const wchar_t* cls, const wchar_t* title, int seconds, bool pumping = false) {
     for (int t = 0; t <= seconds * 20; ++t) {
         HWND h = FindWindowW(cls, title);
         if (h && IsWindowVisible(h)) return h;
-        Sleep(50);
+        if (pumping)
+            pump(50);
+        else
+            Sleep(50);
     }
     return nullptr;
 }
@@ -298,16 +303,6 @@ int probe(HWND areaWindow, int seconds) {
 
 LRESULT CALLBACK ownerProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) { return DefWindowProcW(hwnd, msg, wp, lp); }
 
-// Waits (pumping, so that our windows answer) until FindWindow finds a visible window.
-HWND pumpFor(const wchar_t* cls, const wchar_t* title, int seconds) {
-    for (int t = 0; t <= seconds * 50; ++t) {
-        HWND h = FindWindowW(cls, title);
-        if (h && IsWindowVisible(h)) return h;
-        pump(20);
-    }
-    return nullptr;
-}
-
 int owned(HINSTANCE inst, const std::wstring& scr, const std::wstring& form, const std::wstring& ending) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = ownerProc;
@@ -333,7 +328,7 @@ int owned(HINSTANCE inst, const std::wstring& scr, const std::wstring& form, con
         std::printf("error=cannot start the screen saver\n");
         return 2;
     }
-    HWND d = pumpFor(L"PLXOptions", L"PLX", 15);
+    HWND d = waitFor(L"PLXOptions", L"PLX", 15, true);
     std::printf("dialog=%d\n", d ? 1 : 0);
     if (d) {
         pump(300);
@@ -342,7 +337,7 @@ int owned(HINSTANCE inst, const std::wstring& scr, const std::wstring& form, con
         std::printf("owner_enabled_while_open=%d\n", IsWindowEnabled(owner) ? 1 : 0);
         if (ending == L"field") {
             SendMessageW(GetDlgItem(d, 107), BM_CLICK, 0, 0);  // "Start"
-            HWND field = pumpFor(L"PLXScreen", L"PLX", 10);
+            HWND field = waitFor(L"PLXScreen", L"PLX", 10, true);
             std::printf("field=%d\n", field ? 1 : 0);
             if (field) {
                 pump(500);
