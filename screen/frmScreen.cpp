@@ -6,6 +6,7 @@
 #include "sim/edit.h"
 #include "sim/field.h"
 #include "sim/motion.h"
+#include "sim/workers.h"
 
 namespace plx {
 
@@ -30,6 +31,13 @@ void FrmScreen::start() {
         const bool randomSize = settings_.getRandomSize() != 0;
         placeBall(balls[i], random_, randomSize, halfWidth, halfHeight, ballSize, ballSpeed);
     }
+}
+
+void FrmScreen::useThreads(int threads, int fromBalls) {
+    threads = std::min(threads, Workers::cores());
+    auto workers = threads > 1 ? std::make_shared<Workers>(threads) : nullptr;
+    collisions_.setWorkers(workers, fromBalls);
+    surface_.setWorkers(workers, fromBalls);
 }
 
 void FrmScreen::frameTick(bool draw) {

@@ -54,7 +54,13 @@ public:
     void pulseTick();  // every 50 ms while the right button is held
     void dblClick();
 
-    // The collision pass with its buffers (and threads, for large fields).
+    // Large fields find their touching pairs and draw their rings on `threads` threads (at most
+    // the machine's cores), one pool shared by both passes, which never run at once; smaller
+    // ones gain nothing from threads and stay on the caller's.
+    static constexpr int kThreadedFromBalls = 1500;
+    void useThreads(int threads, int fromBalls = kThreadedFromBalls);
+
+    // The collision pass with its buffers.
     CollisionPass& collisionPass() { return collisions_; }
 
     // The field and screen state; public so that the shell and tests can look at them.

@@ -84,13 +84,8 @@ void RasterSurface::detachPixels() {
     stride_ = width_;
 }
 
-void RasterSurface::setBands(int threads, int fromBalls) {
-    threads = std::min(threads, Workers::cores());
-    if (threads <= 1) {
-        bands_.reset();
-    } else if (!bands_ || bands_->threads() != threads) {
-        bands_ = std::make_unique<Workers>(threads);
-    }
+void RasterSurface::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) {
+    bands_ = workers && workers->threads() > 1 ? std::move(workers) : nullptr;
     bandFrom_ = fromBalls;
 }
 

@@ -66,11 +66,11 @@ public:
     void setDrawStyle(int style) override { drawStyle_ = style; }
     void setDrawWidth(int width) override { drawWidth_ = width < 1 ? 1 : width; }
 
-    // Large fields draw in horizontal bands on several threads: every band replays the whole
+    // Large fields draw in horizontal bands on the pool's threads: every band replays the whole
     // sequence of circles clipped to its rows, so each pixel sees the same operations in the
-    // same order as on one thread. `threads` at most the machine's cores; fields with fewer
-    // than `fromBalls` balls, and threads <= 1, stay on the calling thread.
-    void setBands(int threads, int fromBalls);
+    // same order as on one thread. Fields with fewer than `fromBalls` balls, and a null pool or
+    // one of one thread, stay on the calling thread.
+    void setWorkers(std::shared_ptr<Workers> workers, int fromBalls) override;
     void drawRings(const BallList& balls) override;
 
     // The circle as the plain scan converter draws it (an integer square root per row): the
@@ -115,7 +115,7 @@ private:
     std::vector<const RowSpan*> byOuter_;
     int byOuterWidth_ = 0;
     std::vector<Ring> rings_;
-    std::unique_ptr<Workers> bands_;
+    std::shared_ptr<Workers> bands_;
     int bandFrom_ = 0;
 };
 

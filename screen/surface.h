@@ -2,9 +2,13 @@
 // The drawing surface of the screen window, in world coordinates.
 #include <cstdint>
 
+#include <memory>
+
 #include "sim/ball.h"
 
 namespace plx {
+
+class Workers;
 
 // Pen styles used by the screen.
 constexpr int kDrawSolid = 0;
@@ -25,6 +29,10 @@ public:
     virtual void line(float x1, float y1, float x2, float y2, int32_t color) = 0;
     virtual void setDrawStyle(int style) = 0;
     virtual void setDrawWidth(int width) = 0;
+
+    // Threads the surface may use for the drawing pass of fields from `fromBalls` balls; a
+    // null pool (the default) keeps it on the calling thread.
+    virtual void setWorkers(std::shared_ptr<Workers>, int /*fromBalls*/) {}
 
     // The drawing pass's circles for balls 1..last, in order: each ball's ring erased at
     // (drawnX, drawnY) in the background colour, then drawn at (x, y) in its colour. A surface

@@ -51,11 +51,6 @@ std::unordered_map<UINT_PTR, ScreenWindow*>& watchedWindows() {
     static thread_local std::unordered_map<UINT_PTR, ScreenWindow*> windows;
     return windows;
 }
-
-// Fields from this many balls draw in bands, and find their touching pairs, on all cores;
-// smaller ones gain nothing from threads.
-constexpr int kBandedFromBalls = 1500;
-constexpr int kThreadedCollisionsFrom = 1500;
 }  // namespace
 
 TimerResolution TimerResolution::system() {
@@ -88,9 +83,8 @@ void ScreenWindow::load() {
     const int w = twipsToPixels(kDesignWidthTwips, twipsPerPixel_);
     const int h = twipsToPixels(kDesignHeightTwips, twipsPerPixel_);
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
-    surface_->setBands(Workers::cores(), kBandedFromBalls);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
-    form_->collisionPass().setThreads(Workers::cores(), kThreadedCollisionsFrom);
+    form_->useThreads(Workers::cores());
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
     if (hwnd_) windowDC_ = GetDC(hwnd_);

@@ -185,12 +185,8 @@ void CollisionPass::build(const BallList& balls, int last) {
 CollisionPass::CollisionPass(int allPairsBelow) : allPairsBelow_(allPairsBelow) {}
 CollisionPass::~CollisionPass() = default;
 
-void CollisionPass::setThreads(int threads, int fromBalls) {
-    threads = std::min(threads, Workers::cores());
-    if (threads <= 1)
-        workers_.reset();
-    else if (!workers_ || workers_->threads() != threads)
-        workers_ = std::make_unique<Workers>(threads);
+void CollisionPass::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) {
+    workers_ = workers && workers->threads() > 1 ? std::move(workers) : nullptr;
     parallelFrom_ = fromBalls;
 }
 

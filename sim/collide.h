@@ -33,9 +33,9 @@ public:
     CollisionPass& operator=(const CollisionPass&) = delete;
     void run(BallList& balls);
 
-    // Fields from `fromBalls` balls find their touching pairs on up to `threads` threads (at most
-    // the machine's cores); the pairs are still handled one by one, in order, on the caller's.
-    void setThreads(int threads, int fromBalls);
+    // Fields from `fromBalls` balls find their touching pairs on the pool's threads (a null pool:
+    // on the caller's); the pairs are still handled one by one, in order, on the caller's.
+    void setWorkers(std::shared_ptr<Workers> workers, int fromBalls);
 
 private:
     void build(const BallList& balls, int last);
@@ -57,7 +57,7 @@ private:
     std::vector<int32_t> everywhere_;  // ascending
     std::vector<int32_t> contacts_;
     // Found on several threads: ball i's list is lists_[partOf_[i]][first_[i] .. end_[i]).
-    std::unique_ptr<Workers> workers_;
+    std::shared_ptr<Workers> workers_;
     int parallelFrom_ = 0;
     std::vector<std::vector<int32_t>> lists_;
     std::vector<int32_t> first_, end_, partOf_;

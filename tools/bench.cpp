@@ -18,9 +18,6 @@
 using namespace plx;
 
 namespace {
-// The window's configuration: bands and collision threads on every core from 1500 balls.
-constexpr int kBandedFromBalls = 1500;
-
 struct Field {
     MemoryRegistry reg;
     SettingsStore store{reg};
@@ -31,8 +28,7 @@ struct Field {
     Field(int count, bool randomSize) {
         reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
-        surface.setBands(Workers::cores(), kBandedFromBalls);
-        screen.collisionPass().setThreads(Workers::cores(), kBandedFromBalls);
+        screen.useThreads(Workers::cores());  // as the window runs it
         screen.start();
         // A few ticks first: the first ones erase at the centre.
         for (int i = 0; i < 3; ++i) screen.frameTick();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -38,7 +39,7 @@ void expectSameBits(BallList balls, float hw, float hh, int ticks, int* changed 
     BallList ref = balls;
     const BallList start = balls;
     CollisionPass pass(0);  // the grid even for tiny fields
-    pass.setThreads(threads, 0);
+    if (threads > 1) pass.setWorkers(std::make_shared<Workers>(threads), 0);
     for (int t = 0; t < ticks; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);

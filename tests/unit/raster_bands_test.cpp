@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -66,8 +67,7 @@ TEST(Bands, TicksGiveThePixelsBoxesAndBallsOfOneThread) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Screen one(c.w, c.h, c.count, c.randomSize), banded(c.w, c.h, c.count, c.randomSize);
-        banded.surface.setBands(threads, 0);
-        banded.screen.collisionPass().setThreads(threads, 0);
+        banded.screen.useThreads(threads, 0);  // one pool for the bands and the collision pass
         ASSERT_EQ(one.screen.balls.size(), banded.screen.balls.size());
         expectSameBoxes(one.surface, banded.surface);
         for (int t = 0; t < 25; ++t) {
@@ -99,7 +99,7 @@ TEST(Bands, OverlappingRingsAcrossBandEdgesKeepTheirOrder) {
     }
     for (int pen : {4, 9}) {
         RasterSurface one(300, 200, 15, 0), banded(300, 200, 15, 0);
-        banded.setBands(std::max(2, Workers::cores()), 0);
+        banded.setWorkers(std::make_shared<Workers>(std::max(2, Workers::cores())), 0);
         one.setDrawWidth(pen);
         banded.setDrawWidth(pen);
         one.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
