@@ -108,6 +108,16 @@ static void BM_CollisionsAllPairs(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionsAllPairs)->Apply(sizes);
 
+// The motion pass alone, as the tick runs it.
+static void BM_Motion(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        benchmark::DoNotOptimize(f.screen.balls.data());
+    }
+}
+BENCHMARK(BM_Motion)->Apply(sizes);
+
 // One default ring (400 twips, 4 px pen) from its span table, and by the scan converter.
 static void BM_Ring(benchmark::State& state) {
     RasterSurface s(1920, 1080, 15.0, 0);
