@@ -161,7 +161,7 @@ void FieldShape::largestCentre(float& x, float& y) const {
 }
 
 template <bool Horizontal>
-void FieldShape::band(float pos, float across, float radius, float v, float& low, float& high) const {
+void FieldShape::band(float pos, float across, float radius, float& low, float& high) const {
     const std::vector<float>& along = Horizontal ? xs_ : ys_;
     const std::vector<float>& side = Horizontal ? ys_ : xs_;
     auto shownCell = [&](int a, int s) { return Horizontal ? cell(a, s) : cell(s, a); };
@@ -219,9 +219,11 @@ void FieldShape::band(float pos, float across, float radius, float v, float& low
             aboveHigh = h;
         }
     }
-    // Outside every run: the one it moves towards, or else the one it moves away from.
-    const bool useAbove = v > 0 ? above : !below;
-    if (useAbove && above) {
+    // Outside every run (its square pokes into a hidden part): the nearest run, the one it
+    // came from, so that it is turned back out of the hidden part, not on through it.
+    const bool useAbove =
+        above && (!below || static_cast<double>(aboveLow) - pos < static_cast<double>(pos) - belowHigh);
+    if (useAbove) {
         low = aboveLow;
         high = aboveHigh;
     } else if (below) {
@@ -230,12 +232,12 @@ void FieldShape::band(float pos, float across, float radius, float v, float& low
     }
 }
 
-void FieldShape::horizontalBand(float x, float y, float radius, float v, float& low, float& high) const {
-    band<true>(x, y, radius, v, low, high);
+void FieldShape::horizontalBand(float x, float y, float radius, float& low, float& high) const {
+    band<true>(x, y, radius, low, high);
 }
 
-void FieldShape::verticalBand(float x, float y, float radius, float v, float& low, float& high) const {
-    band<false>(y, x, radius, v, low, high);
+void FieldShape::verticalBand(float x, float y, float radius, float& low, float& high) const {
+    band<false>(y, x, radius, low, high);
 }
 
 void placeBall(Ball& b, RandomSource& rnd, bool randomSize, float halfWidth, float halfHeight,

@@ -44,12 +44,12 @@ public:
     // The centre of the largest shown cell (a place for a ball that fits nowhere).
     void largestCentre(float& x, float& y) const;
 
-    // The band [low, high] that a ball of this radius at (x, y) moving at velocity v along the
-    // axis may take its centre in: the run of fitting centres along its row (horizontal) or
-    // column (vertical) that holds it, or else the nearest one ahead of it, or else the nearest
-    // behind it. No run at all gives low = +inf, high = -inf: every step is reversed.
-    void horizontalBand(float x, float y, float radius, float v, float& low, float& high) const;
-    void verticalBand(float x, float y, float radius, float v, float& low, float& high) const;
+    // The band [low, high] that a ball of this radius at (x, y) may take its centre in along one
+    // axis: the run of fitting centres along its row (horizontal) or column (vertical) that
+    // holds it, or else the nearest one. No run at all gives low = +inf, high = -inf: every
+    // step along that axis is reversed.
+    void horizontalBand(float x, float y, float radius, float& low, float& high) const;
+    void verticalBand(float x, float y, float radius, float& low, float& high) const;
 
     // For tests: the shown state of the grid cell holding (x, y) (false outside the frame).
     bool shownAt(float x, float y) const;
@@ -59,7 +59,7 @@ private:
     int nx() const { return static_cast<int>(xs_.size()) - 1; }
     int ny() const { return static_cast<int>(ys_.size()) - 1; }
     template <bool Horizontal>
-    void band(float pos, float across, float radius, float v, float& low, float& high) const;
+    void band(float pos, float across, float radius, float& low, float& high) const;
 
     float hw_ = 0, hh_ = 0;
     bool whole_ = true;

@@ -40,9 +40,9 @@ void moveBalls(BallList& balls, const FieldShape& shape) {
         const float cx = static_cast<float>(static_cast<double>(b.x) + b.vx);
         const float cy = static_cast<float>(static_cast<double>(b.y) + b.vy);
         float low, high;
-        shape.horizontalBand(b.x, b.y, b.radius, b.vx, low, high);
+        shape.horizontalBand(b.x, b.y, b.radius, low, high);
         stepBand(b.x, b.vx, cx, low, high);
-        shape.verticalBand(b.x, b.y, b.radius, b.vy, low, high);
+        shape.verticalBand(b.x, b.y, b.radius, low, high);
         stepBand(b.y, b.vy, cy, low, high);
     }
 }
