@@ -296,3 +296,57 @@ TEST(StartOnMonitors, APreviewOrAFieldWithoutMonitorsIsUnchanged) {
     s.screen.start();
     EXPECT_TRUE(s.screen.fieldShape().whole());
 }
+
+TEST(FieldShape, RandomLayoutsKeepPlacedBallsOnTheirMonitors) {
+    // Monitors on a coarse lattice (they meet edge to edge, overlap or leave gaps), odd ones
+    // (empty, reversed, beyond the frame) among them.
+    std::mt19937 gen(5);
+    auto lattice = [&](int n, float half) { return static_cast<float>(std::uniform_int_distribution<int>(0, n)(gen)) * 2 * half / n - half; };
+    for (int layout = 0; layout < 300; ++layout) {
+        std::vector<FieldRect> rects;
+        const int count = std::uniform_int_distribution<int>(1, 5)(gen);
+        for (int k = 0; k < count; ++k) {
+            FieldRect r{lattice(8, 1000), lattice(6, 600), lattice(8, 1000), lattice(6, 600)};
+            if (gen() % 4 != 0) {
+                if (r.left > r.right) std::swap(r.left, r.right);
+                if (r.top > r.bottom) std::swap(r.top, r.bottom);
+            }
+            if (gen() % 10 == 0) r.right += 5000;
+            rects.push_back(r);
+        }
+        const FieldShape shape(1000, 600, rects);
+        RandomSource rnd;
+        rnd.reseed(static_cast<uint64_t>(layout));
+        BallList balls(1, Ball{});
+        for (int i = 0; i < 30; ++i) {
+            Ball b;
+            placeBall(b, rnd, true, shape, 60, 25);
+            balls.push_back(b);
+        }
+        // Where the field is shaped, every ball whose square fits starts and stays on the
+        // monitors; the rest at least start with their centre on one.
+        std::vector<FieldRect> clipped;
+        for (FieldRect r : rects)
+            clipped.push_back({std::max(r.left, -1000.0f), std::max(r.top, -600.0f), std::min(r.right, 1000.0f),
+                               std::min(r.bottom, 600.0f)});
+        std::vector<bool> fitted(balls.size());
+        for (size_t i = 1; i < balls.size(); ++i) {
+            const Ball& b = balls[i];
+            if (!shape.whole()) {
+                ASSERT_TRUE(squareInUnion(clipped, b.x, b.y, 0)) << "layout " << layout << " ball " << i;
+            }
+            fitted[i] = squareInUnion(clipped, b.x, b.y, b.radius);
+        }
+        for (int t = 0; t < 300; ++t) {
+            moveBalls(balls, shape);
+            resolveCollisions(balls);
+            if (shape.whole()) continue;
+            for (size_t i = 1; i < balls.size(); ++i) {
+                if (fitted[i]) {
+                    ASSERT_TRUE(squareInUnion(clipped, balls[i].x, balls[i].y, balls[i].radius))
+                        << "layout " << layout << " ball " << i << " tick " << t;
+                }
+            }
+        }
+    }
+}
