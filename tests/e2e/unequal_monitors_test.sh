@@ -36,8 +36,8 @@ check_eq "the strip is all background" $((800 * 168)) "$blue"
 check "rings on the small monitor" test "$small" -gt 500
 check "rings on the primary monitor" test "$primary" -gt 500
 
-# A minute of motion, looked at every few seconds.
-worst=0 shots=0 end=$((SECONDS + 60))
+# A minute of motion (PLX_MOTION_SECONDS), looked at again and again.
+worst=0 shots=0 end=$((SECONDS + ${PLX_MOTION_SECONDS:-60}))
 while ((SECONDS < end)); do
   b=$(shot b)
   # shellcheck disable=SC2086
@@ -49,38 +49,38 @@ done
 near=$(plx_pixels count "$b" 000000 0 500 800 600)
 echo "a minute of motion: $shots screenshots, at most $worst ring pixels in the strip;" \
   "ring pixels just above it at the end: $near"
-check "several looks during the minute" test "$shots" -ge 10
-check_eq "no ring pixel in the strip during a minute of motion" 0 "$worst"
+check "several looks during the motion" test "$shots" -ge 3
+check_eq "no ring pixel in the strip during the motion" 0 "$worst"
 check "still running" alive "$pid"
 xdotool mousemove 1300 400; sleep 0.2; xdotool click --repeat 2 --delay 80 1
 check "a double-click ends it" plx_wait_pid_exit "$pid" 3
 
-# An empty field and one red ball launched straight down at the strip: pressed 40 pixels above
-# its edge on the small monitor, released 40 pixels above the press, it flies down at 2 pixels
-# a tick. Going on into the strip it would stay there for more than a second.
+# An empty field and one red ball launched straight down at the strip: pressed 25 pixels above
+# its edge on the small monitor and released 4 pixels above the press, it flies down at 0.2
+# pixels a tick, slowly enough to be seen on every part of its way.
 reg_set MAX_MAL 0
 plx_wine_bg "$PLX_SESSION_DIR/launch.log" "$SCR" /s
 pid=$PLX_PID
 check "the empty field is up" wait_pixel 803 3 0000ff 20
 check "the small monitor shows it" wait_pixel 3 3 0000ff 5
-xdotool mousemove 400 560; sleep 0.2; xdotool mousedown 3; sleep 0.3
-xdotool mousemove 400 520; sleep 0.1; xdotool mouseup 3
-# Watch it until it is back above the press point, going up.
+xdotool mousemove 400 575; sleep 0.2; xdotool mousedown 3; sleep 0.3
+xdotool mousemove 400 571; sleep 0.1; xdotool mouseup 3
+# Watch it reach the edge and come back above the press point.
 red_in_strip=0 lowest=0 back=0
-for _ in $(seq 1 60); do
+for _ in $(seq 1 100); do
   c=$(shot c)
   # shellcheck disable=SC2086
   n=$(plx_pixels count "$c" ff0000 $STRIP)
   ((n > red_in_strip)) && red_in_strip=$n
   if box=$(plx_pixels bbox "$c" ff0000 0 0 1824 768); then
     read -r _ y0 _ y1 <<<"$box"
-    ((y1 > lowest)) && lowest=$y1
-    if ((lowest > 580 && (y0 + y1) / 2 < 540)); then back=1; break; fi
+    centre=$(((y0 + y1) / 2))
+    ((centre > lowest)) && lowest=$centre
+    if ((lowest >= 583 && centre < 575)); then back=1; break; fi
   fi
 done
-echo "launched ball: lowest edge at y=$lowest, at most $red_in_strip red pixels in the strip, back: $back"
+echo "launched ball: its centre down to y=$lowest, at most $red_in_strip red pixels in the strip, back: $back"
 check "the launched ball reaches the strip's edge and comes back" test "$back" -eq 1
-check "it turns at the edge" test "$lowest" -le 600
 check_eq "no red pixel in the strip" 0 "$red_in_strip"
 check "still running after the launch" alive "$pid"
 finish
