@@ -14,11 +14,19 @@ FrmScreen::FrmScreen(Surface& surface, ScreenHost& host, SettingsStore& settings
                      std::function<uint64_t()> clock)
     : surface_(surface), host_(host), settings_(settings), clock_(std::move(clock)) {}
 
-void FrmScreen::start() {
+void FrmScreen::start(const std::vector<FieldRect>& monitors) {
     host_.setVisible(true);
     halfWidth = surface_.scaleWidth() / 2;
     halfHeight = surface_.scaleHeight() / 2;
     surface_.scale(-halfWidth, -halfHeight, halfWidth, halfHeight);
+    std::vector<FieldRect> shown;
+    for (const FieldRect& m : monitors) {
+        auto x = [&](float v) { return static_cast<float>(static_cast<double>(v) - halfWidth); };
+        auto y = [&](float v) { return static_cast<float>(static_cast<double>(v) - halfHeight); };
+        shown.push_back(FieldRect{x(m.left), y(m.top), x(m.right), y(m.bottom)});
+    }
+    // Over a pixel and a half: a ring at a wall's far side covers the pixel beyond the wall.
+    shape_ = FieldShape(halfWidth, halfHeight, shown, 1.5f * surface_.pixelSize());
     ballSpeed = settings_.getBallSpeed();
     // A negative size would give negative radii (and NaN masses): it counts as size 0.
     ballSize = std::max<int16_t>(settings_.getBallSize(), 0);
@@ -29,7 +37,10 @@ void FrmScreen::start() {
     for (int i = 1; i <= n; ++i) {
         random_.reseed(clock_());
         const bool randomSize = settings_.getRandomSize() != 0;
-        placeBall(balls[i], random_, randomSize, halfWidth, halfHeight, ballSize, ballSpeed);
+        if (shape_.whole())
+            placeBall(balls[i], random_, randomSize, halfWidth, halfHeight, ballSize, ballSpeed);
+        else
+            placeBall(balls[i], random_, randomSize, shape_, ballSize, ballSpeed);
     }
 }
 
@@ -45,7 +56,11 @@ void FrmScreen::frameTick(bool draw) {
         host_.endProgram();
         return;
     }
-    moveBalls(balls, halfWidth, halfHeight);
+    // A whole field's walls are halfWidth and halfHeight themselves, which tests may set.
+    if (shape_.whole())
+        moveBalls(balls, halfWidth, halfHeight);
+    else
+        moveBalls(balls, shape_);
     collisions_.run(balls);
     if (draw) drawBalls();
 }

@@ -3,11 +3,13 @@
 // window itself (showing, timers, ending the program) is behind ScreenHost.
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "settings/mdlProperty.h"
 #include "screen/surface.h"
 #include "sim/ball.h"
 #include "sim/collide.h"
+#include "sim/field.h"
 #include "sim/random.h"
 
 namespace plx {
@@ -40,7 +42,11 @@ public:
               std::function<uint64_t()> clock);
 
     // Shows the window, lays the centred frame, reads the settings and places a new field.
-    void start();
+    // `monitors`: the parts of the surface that monitors show, in world units measured from the
+    // surface's top-left corner (as the shell finds them when the field starts). Balls are
+    // placed and kept where a monitor shows them; none, or monitors that fill the surface,
+    // give the whole surface.
+    void start(const std::vector<FieldRect>& monitors = {});
     // One frame, every 10 ms: ends the program if the window is hidden, else moves,
     // collides and redraws the balls. With draw false (nothing can be seen, the display is
     // off) the balls move and collide but the surface is left as it is: the rings stay where
@@ -59,6 +65,9 @@ public:
     // ones gain nothing from threads and stay on the caller's.
     static constexpr int kThreadedFromBalls = 1500;
     void useThreads(int threads, int fromBalls = kThreadedFromBalls);
+
+    // The shown part of the frame, as the last start laid it.
+    const FieldShape& fieldShape() const { return shape_; }
 
     // The collision pass with its buffers.
     CollisionPass& collisionPass() { return collisions_; }
@@ -79,6 +88,7 @@ private:
     SettingsStore& settings_;
     std::function<uint64_t()> clock_;
     RandomSource random_;
+    FieldShape shape_;
     CollisionPass collisions_;
 };
 

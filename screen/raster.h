@@ -65,6 +65,7 @@ public:
     void line(float x1, float y1, float x2, float y2, int32_t color) override;
     void setDrawStyle(int style) override { drawStyle_ = style; }
     void setDrawWidth(int width) override { drawWidth_ = width < 1 ? 1 : width; }
+    float pixelSize() const override { return static_cast<float>(unitX_ > unitY_ ? unitX_ : unitY_); }
 
     // Large fields draw in horizontal bands on the pool's threads: every band replays the whole
     // sequence of circles clipped to its rows, so each pixel sees the same operations in the

@@ -29,6 +29,8 @@ public:
     virtual void line(float x1, float y1, float x2, float y2, int32_t color) = 0;
     virtual void setDrawStyle(int style) = 0;
     virtual void setDrawWidth(int width) = 0;
+    // World units per pixel (the larger of the two axes); 0 for a surface without pixels.
+    virtual float pixelSize() const { return 0; }
 
     // Threads the surface may use for the drawing pass of fields from `fromBalls` balls; a
     // null pool (the default) keeps it on the calling thread.

@@ -108,6 +108,26 @@ void ScreenWindow::maximize(bool topmost) {
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+    maximized_ = true;
+}
+
+std::vector<FieldRect> ScreenWindow::monitorRects() const {
+    std::vector<RECT> monitors;
+    EnumDisplayMonitors(
+        nullptr, nullptr,
+        [](HMONITOR, HDC, LPRECT r, LPARAM list) -> BOOL {
+            reinterpret_cast<std::vector<RECT>*>(list)->push_back(*r);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&monitors));
+    POINT origin = {0, 0};
+    ClientToScreen(hwnd_, &origin);
+    std::vector<FieldRect> rects;
+    for (const RECT& m : monitors) {
+        auto tw = [&](LONG px, LONG from) { return static_cast<float>((px - from) * twipsPerPixel_); };
+        rects.push_back({tw(m.left, origin.x), tw(m.top, origin.y), tw(m.right, origin.x), tw(m.bottom, origin.y)});
+    }
+    return rects;
 }
 
 void ScreenWindow::holdTimerResolution(bool hold) {
@@ -139,7 +159,9 @@ void ScreenWindow::setTimer2Enabled(bool enabled) {
 void ScreenWindow::start() {
     load();
     holdTimerResolution(true);
-    form_->start();
+    // A window over the virtual screen keeps its balls where a monitor shows them; the layout
+    // is read anew at every start.
+    form_->start(maximized_ ? monitorRects() : std::vector<FieldRect>{});
     flush();
 }
 

@@ -58,6 +58,8 @@ public:
     bool fitToHost(int32_t hostHandle) override;
 
     bool timerResolutionHeld() const { return resolutionHeld_; }
+    // The monitors in the surface's units from the window's top-left corner.
+    std::vector<FieldRect> monitorRects() const;
     bool displayOff() const { return displayOff_; }
 
 private:
@@ -81,6 +83,7 @@ private:
     uint32_t* bits_ = nullptr;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;
     bool timer2_ = false;
+    bool maximized_ = false;  // laid over the virtual screen by maximize
     TimerResolution timerResolution_;
     bool resolutionHeld_ = false;
     HWND host_ = nullptr;        // the preview's host window, watched while it runs

@@ -25,11 +25,11 @@ struct Field {
     NullScreenHost host;
     uint64_t clock = 1;
     FrmScreen screen{surface, host, store, [this] { return clock++; }};
-    Field(int count, bool randomSize) {
+    Field(int count, bool randomSize, const std::vector<FieldRect>& monitors = {}) {
         reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
         screen.useThreads(Workers::cores());  // as the window runs it
-        screen.start();
+        screen.start(monitors);
         // A few ticks first: the first ones erase at the centre.
         for (int i = 0; i < 3; ++i) screen.frameTick();
     }
@@ -107,6 +107,27 @@ static void BM_CollisionsAllPairs(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CollisionsAllPairs)->Apply(sizes);
+
+// The motion pass alone, as the tick runs it: on one monitor, and on two of different sizes
+// (400 x 600 pixels left of 624 x 768, tops aligned).
+static void BM_Motion(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.fieldShape());
+        benchmark::DoNotOptimize(f.screen.balls.data());
+    }
+}
+BENCHMARK(BM_Motion)->Apply(sizes);
+
+static void BM_MotionOnUnequalMonitors(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0,
+            {{0, 0, 400 * 15, 600 * 15}, {400 * 15, 0, 1024 * 15, 768 * 15}});
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.fieldShape());
+        benchmark::DoNotOptimize(f.screen.balls.data());
+    }
+}
+BENCHMARK(BM_MotionOnUnequalMonitors)->Apply(sizes);
 
 // One default ring (400 twips, 4 px pen) from its span table, and by the scan converter.
 static void BM_Ring(benchmark::State& state) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "screen/frmScreen.h"
 #include "screen/nullScreenHost.h"
@@ -88,7 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             for (int t = in.ConsumeIntegralInRange(1, 4); t > 0; --t) screen.pulseTick();
             break;
         case 7:
-            if (in.ConsumeIntegralInRange(0, 7) == 0) screen.start();
+            if (in.ConsumeIntegralInRange(0, 7) == 0) {
+                // Now and then with monitors of any layout, in twips from the surface's corner.
+                std::vector<plx::FieldRect> monitors(in.ConsumeIntegralInRange(0, 3));
+                for (plx::FieldRect& m : monitors) {
+                    auto edge = [&](int n) { return 15.0f * in.ConsumeIntegralInRange(-n, 2 * n); };
+                    m = {edge(width), edge(height), edge(width), edge(height)};
+                }
+                screen.start(monitors);
+            }
             break;
         case 8:
             surface.resize(in.ConsumeIntegralInRange(1, 96), in.ConsumeIntegralInRange(1, 96));

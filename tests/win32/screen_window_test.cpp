@@ -115,3 +115,15 @@ TEST_F(ScreenWindowTest, AHiddenWindowEndsTheProgramAtTheNextTick) {
     pump(100);
     EXPECT_GE(ends, 1);
 }
+
+TEST_F(ScreenWindowTest, OneMonitorIsTheWholeSurfaceAndTheFieldIsThePlainOne) {
+    const std::vector<FieldRect> monitors = window.monitorRects();
+    ASSERT_EQ(monitors.size(), static_cast<size_t>(GetSystemMetrics(SM_CMONITORS)));
+    ASSERT_EQ(monitors.size(), 1u);
+    const FieldRect& m = monitors[0];
+    EXPECT_EQ(m.left, 0.0f);
+    EXPECT_EQ(m.top, 0.0f);
+    EXPECT_EQ(m.right, window.surface().scaleWidth());
+    EXPECT_EQ(m.bottom, window.surface().scaleHeight());
+    EXPECT_TRUE(window.form().fieldShape().whole());
+}

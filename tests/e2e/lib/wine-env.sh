@@ -40,6 +40,8 @@
 #                      (with it Wine shows one desktop window, not two monitors).
 #                      Wine then sees the virtual screen at x = -1024, 2048x768;
 #                      screenshots are of X's root window, the primary at x = 1024.
+#   PLX_XORG_LEFT_MODE the left monitor's mode with PLX_X_SERVER=xorg (default 1024x768;
+#                      800x600 gives monitors of different sizes, the primary at x = 800).
 
 PLX_ENV_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 # Matches the virtual desktop size set in the template.
@@ -174,8 +176,9 @@ _plx_xorg_spawn() {
 # monitors; Wine reads the layout when its first process starts.
 _plx_xorg_two_monitors() {
   local i
-  DISPLAY=$_PLX_XVFB_DISPLAY xrandr --addmode DUMMY1 1024x768 >/dev/null 2>&1 || true
-  DISPLAY=$_PLX_XVFB_DISPLAY xrandr --output DUMMY1 --mode 1024x768 --left-of DUMMY0 >/dev/null 2>&1 || true
+  local mode=${PLX_XORG_LEFT_MODE:-1024x768}
+  DISPLAY=$_PLX_XVFB_DISPLAY xrandr --addmode DUMMY1 "$mode" >/dev/null 2>&1 || true
+  DISPLAY=$_PLX_XVFB_DISPLAY xrandr --output DUMMY1 --mode "$mode" --left-of DUMMY0 >/dev/null 2>&1 || true
   for ((i = 0; i < 50; i++)); do
     if DISPLAY=$_PLX_XVFB_DISPLAY xrandr --listmonitors 2>/dev/null | grep -q '^Monitors: 2'; then
       sleep 1  # the layout settles before a client reads it
