@@ -1,0 +1,23 @@
+# The Linux program's tools and tests (included by native.cmake where plx is built).
+
+# A stand-in for xscreensaver's windows: the hack's (taking clicks as the daemon's does) and another.
+add_executable(x11_plxhost tools/x11_plxhost.cpp)
+target_link_libraries(x11_plxhost PRIVATE X11::X11)
+
+# Quick checks of plx in a private Xvfb, in the plain and the sanitizer runs alike.
+file(GLOB X11_QUICK_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/x11/*_test.sh)
+foreach(t ${X11_QUICK_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME x11.${name} COMMAND bash ${t} $<TARGET_FILE:plx> $<TARGET_FILE:x11_plxhost>)
+  set_tests_properties(x11.${name} PROPERTIES TIMEOUT 120)
+endforeach()
+
+# End-to-end tests of plx, its package and the real daemon: with the other end-to-end tests.
+set(PLX_DIST_DIR ${CMAKE_CURRENT_SOURCE_DIR}/build/dist CACHE PATH "Where the packages are")
+file(GLOB LINUX_E2E_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/linux/*_test.sh)
+foreach(t ${LINUX_E2E_TESTS})
+  get_filename_component(name ${t} NAME_WE)
+  add_test(NAME e2e.linux.${name}
+           COMMAND bash ${t} $<TARGET_FILE:plx> $<TARGET_FILE:x11_plxhost> ${PLX_DIST_DIR})
+  set_tests_properties(e2e.linux.${name} PROPERTIES LABELS e2e TIMEOUT 300)
+endforeach()
