@@ -19,7 +19,7 @@ foreach(t ${LINUX_E2E_TESTS})
   get_filename_component(name ${t} NAME_WE)
   add_test(NAME e2e.linux.${name}
            COMMAND bash ${t} $<TARGET_FILE:plx> $<TARGET_FILE:x11_plxhost> ${PLX_DIST_DIR})
-  set_tests_properties(e2e.linux.${name} PROPERTIES LABELS e2e TIMEOUT 300)
+  set_tests_properties(e2e.linux.${name} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 
 # The Debian package: plx where xscreensaver looks for hacks, its dialog, man page, menu entry
