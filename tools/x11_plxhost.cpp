@@ -4,6 +4,8 @@
 //                       (W + 20, 0), grey) for $XSCREENSAVER_WINDOW. Prints "HACK=0x.. OTHER=0x..".
 // Then reads commands on stdin: "resize W H" (the hack's window), "destroy" (the hack's window),
 // "quit". It ends at "quit" or the end of stdin.
+//   x11_plxhost --close WID   asks window WID to close, as a window manager's close button does
+//                       (WM_DELETE_WINDOW), and exits.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -14,7 +16,28 @@
 #include <cstring>
 #include <string>
 
+namespace {
+int askToClose(Display* d, Window w) {
+    XEvent m = {};
+    m.xclient.type = ClientMessage;
+    m.xclient.window = w;
+    m.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    m.xclient.format = 32;
+    m.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    m.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &m);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--close") == 0) {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return 1;
+        return askToClose(d, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    }
     const unsigned w = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[1])) : 400;
     const unsigned h = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 300;
     Display* d = XOpenDisplay(nullptr);

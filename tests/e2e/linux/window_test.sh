@@ -4,6 +4,7 @@
 #   window_test.sh PLX HOST DIST
 source "$(dirname "$0")/../lib/x11-session.sh"
 PLX=$(realpath "$1")
+HOSTPROG=$(realpath "$2")
 plx_x11_session_start 1024x768x24
 cfg=$HOME/.config/plx/settings
 
@@ -65,4 +66,11 @@ xdotool mousemove 400 400 sleep 0.6 click --repeat 2 --delay 80 1
 plx_x11_wait "$PLX_PID" 5
 check_eq "a double-click ends it with status 0" 0 "$PLX_STATUS"
 check_eq "nothing on stderr" "" "$(cat "$PLX_SESSION_DIR/third.err")"
+
+# Closing the window (WM_DELETE_WINDOW, a window manager's close button) ends it with status 0.
+plx_x11_bg "$PLX_SESSION_DIR/fourth" "$PLX"
+wid=$(plx_wait_window_name '^PLX$' 10)
+"$HOSTPROG" --close "$wid"
+plx_x11_wait "$PLX_PID" 5
+check_eq "closing the window ends it with status 0" 0 "$PLX_STATUS"
 finish
