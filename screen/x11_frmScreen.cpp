@@ -69,12 +69,12 @@ X11Screen::~X11Screen() {
 
 bool X11Screen::open(std::string& error) {
     own_ = target_ == 0;
-    if (own_) {
+    if (own_)
         createOwnWindow();
-    } else {
+    else
         window_ = target_;
-        x11WatchWindow(window_);
-    }
+    // Drawing into a window that is gone ends the program quietly (see x11InstallErrorHandler).
+    x11WatchWindow(window_);
     XWindowAttributes a;
     x11TrapErrors(display_);
     const Status got = XGetWindowAttributes(display_, window_, &a);
