@@ -10,13 +10,14 @@ HOSTPROG=$(realpath "$2")
 plx_x11_session_start 1024x768x24
 
 host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
-# Starts a fresh host (its windows at (0, 0) 400x300 and (420, 0) 300x200); sets HACK and OTHER.
+# Starts a fresh host (its windows at (0, 0), 400x300 or W x H, and right of it 300x200); sets
+# HACK and OTHER.
 start_host() {
   [[ -n ${HOST_PID:-} ]] && { echo quit >&7; plx_x11_wait "$HOST_PID"; exec 7>&-; }
   rm -f "$PLX_SESSION_DIR/host.in" "$PLX_SESSION_DIR/host.out"
   mkfifo "$PLX_SESSION_DIR/host.in"
   exec 7<>"$PLX_SESSION_DIR/host.in"
-  "$HOSTPROG" 400 300 <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
+  "$HOSTPROG" "${1:-400}" "${2:-300}" <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
   HOST_PID=$!
   plx_x11_own "$HOST_PID"
   plx_poll 10 host_ids
@@ -49,9 +50,11 @@ plx_x11_wait "$PLX_PID"
 
 # Ending on destroy: an empty field (no drawing: the DestroyNotify ends it) and a full one
 # (requests in flight: the BadWindow/BadDrawable error ends it).
+# The full field covers the screen, so that its ticks take long enough for requests to be in
+# flight when the window goes.
 for count in 0 2000; do
-  start_host
-  plx_x11_bg "$PLX_SESSION_DIR/c$count" "$PLX" --window-id "$HACK" --count "$count" --background '#0000ff'
+  start_host 1024 768
+  plx_x11_bg "$PLX_SESSION_DIR/c$count" "$PLX" --window-id "$HACK" --count "$count" --no-random-size --background '#0000ff'
   check "$count balls: drawing" plx_poll 10 count_at_least 50000 0000ff 0 0 400 300
   host destroy
   plx_x11_wait "$PLX_PID" 5
