@@ -55,7 +55,11 @@ plx_x11_wait "$PLX_PID"
 for count in 0 2000; do
   start_host 1024 768
   plx_x11_bg "$PLX_SESSION_DIR/c$count" "$PLX" --window-id "$HACK" --count "$count" --no-random-size --background '#0000ff'
-  check "$count balls: drawing" plx_poll 10 count_at_least 50000 0000ff 0 0 400 300
+  if ((count == 0)); then
+    check "an empty field: drawn" plx_poll 10 count_at_least 50000 0000ff 0 0 400 300
+  else
+    check "$count balls: drawing" plx_poll 10 count_at_least 5000 000000 0 0 400 300
+  fi
   host destroy
   plx_x11_wait "$PLX_PID" 5
   check_eq "$count balls, window destroyed: status 0" 0 "$PLX_STATUS"
