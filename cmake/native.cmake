@@ -37,3 +37,13 @@ endforeach()
 if(TEST e2e.soak_test)
   set_tests_properties(e2e.soak_test PROPERTIES TIMEOUT 900)
 endif()
+
+# plx: the X11 program (an xscreensaver hack, or a window of its own), where Xlib is installed.
+find_package(X11)
+if(X11_FOUND AND X11_Xinerama_FOUND)
+  add_executable(plx app/x11_main.cpp screen/x11_frmScreen.cpp x11/x11_display.cpp)
+  target_link_libraries(plx PRIVATE plxcore X11::X11 X11::Xinerama)
+  include(cmake/linux.cmake OPTIONAL)
+else()
+  message(STATUS "Xlib or Xinerama not found: plx is not built")
+endif()

@@ -15,3 +15,12 @@ cmake --build build/win64 -j"$jobs"
 echo "built: build/win64/PLX.scr ($(stat -c %s build/win64/PLX.scr) bytes, stripped;" \
   "debug sections in build/win64/PLX.scr.debug)"
 for f in build/dist/PLX-*; do echo "built: $f ($(stat -c %s "$f") bytes)"; done
+# The Linux program's Debian package, from the native build.
+if [[ -f build/native/CPackConfig.cmake ]]; then
+  echo "build: the Debian package (build/dist/plx_<version>_amd64.deb)"
+  (cd build/native && cpack -G DEB >/dev/null)
+  mkdir -p build/dist
+  rm -f build/dist/plx_*_amd64.deb
+  cp build/native/cpack/plx_*_amd64.deb build/dist/
+  for f in build/dist/plx_*.deb; do echo "built: $f ($(stat -c %s "$f") bytes)"; done
+fi

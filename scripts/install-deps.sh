@@ -15,6 +15,8 @@ packages=(
   python3
   nsis zip
   clang libclang-rt-14-dev
+  # the Linux program plx, its Debian package and its tests under the real xscreensaver
+  libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
 )
 
 # Prints the subset of the given packages that is not fully installed.

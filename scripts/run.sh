@@ -3,6 +3,8 @@
 #   bash scripts/run.sh        full screen ("/s"; "bash scripts/run.sh /s" too)
 #   bash scripts/run.sh /p     the preview, inside a small bundled host window
 #   bash scripts/run.sh /c     the options dialog (any other argument too)
+#   bash scripts/run.sh linux       the Linux program plx in its own full-screen window
+#   bash scripts/run.sh linux-hack  plx as an xscreensaver hack, in a stand-in host's window
 # On $DISPLAY when there is one, in a Wine desktop of the display's size (its first monitor's);
 # otherwise in a private Xvfb, where a screenshot is taken after a few seconds and its path
 # printed. The Wine prefix lives in build/wine-run, never in ~/.wine.
@@ -22,6 +24,53 @@ if ! bash scripts/build.sh 2>&1 | tee build/run-build.log |
   tail -n 30 build/run-build.log
   say "the build failed; see build/run-build.log"
   exit 1
+fi
+
+# The Linux program: natively on $DISPLAY, or in a private Xvfb for a screenshot.
+if [[ $arg == linux || $arg == linux-hack ]]; then
+  plx=$PWD/build/native/plx
+  [[ -x $plx ]] || { say "build/native/plx was not built (is libx11-dev installed?)"; exit 1; }
+  tmp=$(mktemp -d "${TMPDIR:-/tmp}/plx-run.XXXXXX")
+  xvfb=
+  cleanup() {
+    [[ -n ${host:-} ]] && kill "$host" 2>/dev/null
+    [[ -n $xvfb ]] && kill "$xvfb" 2>/dev/null
+    rm -rf "$tmp"
+  }
+  trap cleanup EXIT
+  if [[ -z ${DISPLAY:-} ]]; then
+    say "no \$DISPLAY: running plx in a private Xvfb (1024x768) for a screenshot"
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >/dev/null 2>&1 &
+    xvfb=$!
+    for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
+    export DISPLAY=:$(<"$tmp/display")
+  fi
+  run_plx=("$plx")
+  if [[ $arg == linux-hack ]]; then
+    # The host's window takes clicks, as the daemon's does; plx draws into it without gestures.
+    mkfifo "$tmp/host.in"
+    exec 7<>"$tmp/host.in"
+    build/native/x11_plxhost 640 480 <&7 >"$tmp/host.out" 2>&1 &
+    host=$!
+    for _ in $(seq 100); do grep -q '^HACK=' "$tmp/host.out" 2>/dev/null && break; sleep 0.05; done
+    eval "$(head -n 1 "$tmp/host.out")"
+    run_plx+=(--root --window-id "$HACK")
+    say "plx as a hack in window $HACK of a stand-in host (Ctrl-C ends both)"
+  else
+    say "plx in its own window (a double-click ends it; settings in ~/.config/plx/settings)"
+  fi
+  if [[ -n $xvfb ]]; then
+    "${run_plx[@]}" &
+    pid=$!
+    sleep 3
+    shot=$PWD/build/plx-linux-screenshot.png
+    import -silent -window root "$shot"
+    kill "$pid" 2>/dev/null || true
+    echo "screenshot: $shot"
+  else
+    "${run_plx[@]}"
+  fi
+  exit 0
 fi
 
 export PLX_WINE_TEMPLATE=$PWD/build/wine-template

@@ -22,7 +22,7 @@ echo "== native unit and tool tests under AddressSanitizer and UndefinedBehavior
 san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
 { cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$san" \
     -DCMAKE_EXE_LINKER_FLAGS="$san" >/dev/null &&
-  cmake --build build/asan -j"$jobs" --target plx_unit_tests plxsim &&
+  cmake --build build/asan -j"$jobs" --target plx_unit_tests plxsim plx x11_plxhost &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan -j"$jobs" --output-on-failure -LE e2e; } 2>&1 | tee "$logs/asan.log" || status=1
 
@@ -41,7 +41,7 @@ ctest --test-dir build/native -j"$jobs" --output-on-failure -L e2e 2>&1 | tee "$
 grep -hE '^(soak|memory|t=[0-9]+ s):' build/native/Testing/Temporary/LastTest.log 2>/dev/null || true
 
 # One closing line over all five runs.
-passed=0 failed=0
+passed=0 failed=0 skipped=0
 for f in "$logs"/native.log "$logs"/asan.log "$logs"/fuzz.log "$logs"/win64.log "$logs"/e2e.log; do
   line=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$f" | tail -n 1)
   # No summary: that run did not get as far as its tests (a build failed); it counts as one failure.
@@ -49,7 +49,10 @@ for f in "$logs"/native.log "$logs"/asan.log "$logs"/fuzz.log "$logs"/win64.log 
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
   bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
   passed=$((passed + total - bad)); failed=$((failed + bad))
+  # A test skipped where it cannot run (exit 77) is neither passed nor failed.
+  skip=$(grep -cE '^[[:space:]]*[0-9]+ - .* \(Skipped\)$' "$f" || true)
+  passed=$((passed - skip)); skipped=$((skipped + skip))
 done
 [[ $failed -eq 0 ]] || status=1
-echo "all: $passed passed, $failed failed"
+echo "all: $passed passed, $failed failed$( ((skipped == 0)) || echo ", $skipped skipped")"
 exit $status

@@ -1,0 +1,101 @@
+// x11_plxhost: a stand-in for xscreensaver's windows, for tests and for trying plx as a hack.
+//   x11_plxhost [W H]   two windows: the hack's (W x H at (0, 0), white, taking button presses
+//                       as the daemon's own window does) and a second one (300 x 200 at
+//                       (W + 20, 0), grey) for $XSCREENSAVER_WINDOW. Prints "HACK=0x.. OTHER=0x..".
+// Then reads commands on stdin: "resize W H" (the hack's window), "destroy" (the hack's window),
+// "quit". It ends at "quit" or the end of stdin.
+//   x11_plxhost --close WID   asks window WID to close, as a window manager's close button does
+//                       (WM_DELETE_WINDOW), and exits.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+int askToClose(Display* d, Window w) {
+    XEvent m = {};
+    m.xclient.type = ClientMessage;
+    m.xclient.window = w;
+    m.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    m.xclient.format = 32;
+    m.xclient.data.l[0] = static_cast<long>(XInternAtom(d, "WM_DELETE_WINDOW", False));
+    m.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, w, False, NoEventMask, &m);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--close") == 0) {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) return 1;
+        return askToClose(d, static_cast<Window>(std::strtoul(argv[2], nullptr, 0)));
+    }
+    const unsigned w = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[1])) : 400;
+    const unsigned h = argc >= 3 ? static_cast<unsigned>(std::atoi(argv[2])) : 300;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "x11_plxhost: cannot open display\n");
+        return 1;
+    }
+    const Window root = DefaultRootWindow(d);
+    const int s = DefaultScreen(d);
+    XSetWindowAttributes wa;
+    wa.override_redirect = True;  // placed where asked, with or without a window manager
+    wa.background_pixel = WhitePixel(d, s);
+    Window hack = XCreateWindow(d, root, 0, 0, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                CWOverrideRedirect | CWBackPixel, &wa);
+    wa.background_pixel = 0x808080;
+    const Window other = XCreateWindow(d, root, static_cast<int>(w) + 20, 0, 300, 200, 0, CopyFromParent, InputOutput,
+                                       CopyFromParent, CWOverrideRedirect | CWBackPixel, &wa);
+    XStoreName(d, hack, "plxhost hack");
+    XStoreName(d, other, "plxhost other");
+    // What the daemon's window selects: its clicks unblank the screen.
+    XSelectInput(d, hack, ButtonPressMask | ButtonReleaseMask | KeyPressMask | ExposureMask | StructureNotifyMask);
+    XMapRaised(d, hack);
+    XMapRaised(d, other);
+    XSync(d, False);
+    std::printf("HACK=0x%lx OTHER=0x%lx\n", hack, other);
+    std::fflush(stdout);
+    std::string line;
+    for (;;) {
+        while (XPending(d)) {
+            XEvent e;
+            XNextEvent(d, &e);
+        }
+        pollfd p[2] = {{0, POLLIN, 0}, {ConnectionNumber(d), POLLIN, 0}};
+        if (poll(p, 2, -1) < 0) continue;
+        if (!(p[0].revents & (POLLIN | POLLHUP))) continue;
+        char buf[256];
+        const ssize_t n = read(0, buf, sizeof buf);
+        if (n <= 0) break;
+        line.append(buf, static_cast<size_t>(n));
+        size_t nl;
+        while ((nl = line.find('\n')) != std::string::npos) {
+            const std::string cmd = line.substr(0, nl);
+            line.erase(0, nl + 1);
+            unsigned nw, nh;
+            if (std::sscanf(cmd.c_str(), "resize %u %u", &nw, &nh) == 2 && hack) {
+                XResizeWindow(d, hack, nw, nh);
+            } else if (cmd == "destroy" && hack) {
+                XDestroyWindow(d, hack);
+                hack = 0;
+            } else if (cmd == "quit") {
+                XCloseDisplay(d);
+                return 0;
+            }
+            XSync(d, False);
+            std::printf("done: %s\n", cmd.c_str());
+            std::fflush(stdout);
+        }
+    }
+    XCloseDisplay(d);
+    return 0;
+}
