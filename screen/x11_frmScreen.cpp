@@ -195,6 +195,24 @@ void X11Screen::spanMonitors() {
     XFree(s);
 }
 
+std::vector<FieldRect> X11Screen::monitorRects() const {
+    std::vector<FieldRect> rects;
+    int event, err, n = 0;
+    if (!XineramaQueryExtension(display_, &event, &err) || !XineramaIsActive(display_)) return rects;
+    XineramaScreenInfo* s = XineramaQueryScreens(display_, &n);
+    if (!s) return rects;
+    // Where the window manager put the window: the monitors are in root coordinates.
+    int ox = 0, oy = 0;
+    Window child;
+    XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &ox, &oy, &child);
+    auto tw = [&](int px, int from) { return static_cast<float>((px - from) * twipsPerPixel_); };
+    for (int i = 0; i < n; ++i)
+        rects.push_back({tw(s[i].x_org, ox), tw(s[i].y_org, oy), tw(s[i].x_org + s[i].width, ox),
+                         tw(s[i].y_org + s[i].height, oy)});
+    XFree(s);
+    return rects;
+}
+
 void X11Screen::makeImage() {
     dropImage();
     const int w = surface_->width(), h = surface_->height();
@@ -367,7 +385,9 @@ void X11Screen::handle(XEvent& e) {
 }
 
 int X11Screen::run(long long ticks) {
-    form_->start();
+    // The own window spans every monitor; its balls stay where a monitor shows them. A hack's
+    // window is the daemon's (one per screen) or a preview: the plain frame.
+    form_->start(own_ ? monitorRects() : std::vector<FieldRect>{});
     flush(true);
     Deadline frame(kFrameNs), pulse(kPulseNs);
     frame.restart(nowNs());

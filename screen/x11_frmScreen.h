@@ -41,6 +41,9 @@ public:
 private:
     void createOwnWindow();
     void spanMonitors();
+    // The monitors' rectangles in world units from the window's top-left corner (empty when
+    // the server reports no Xinerama screens).
+    std::vector<FieldRect> monitorRects() const;
     void makeImage();
     void dropImage();
     void resize(int width, int height);
