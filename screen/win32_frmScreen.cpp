@@ -187,6 +187,10 @@ bool ScreenWindow::fitToHost(int32_t hostHandle) {
     return true;
 }
 
+bool ScreenWindow::namesWindow(int32_t hostHandle) const {
+    return IsWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(hostHandle))) != FALSE;
+}
+
 void CALLBACK ScreenWindow::watchProc(HWND, UINT, UINT_PTR id, DWORD) {
     auto& windows = watchedWindows();
     auto it = windows.find(id);

@@ -56,6 +56,7 @@ public:
     void setWidth(int twips) override;
     void setParent(int32_t hostHandle) override;
     bool fitToHost(int32_t hostHandle) override;
+    bool namesWindow(int32_t hostHandle) const override;
 
     bool timerResolutionHeld() const { return resolutionHeld_; }
     bool displayOff() const { return displayOff_; }
