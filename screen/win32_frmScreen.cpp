@@ -103,11 +103,22 @@ void ScreenWindow::show() {
 
 void ScreenWindow::maximize(bool topmost) {
     load();
+    fullScreen_ = true;
     // The virtual screen spans every monitor; a monitor left of or above the primary one
     // gives it a negative origin.
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
+}
+
+void ScreenWindow::followDisplay() {
+    // A new resolution or another monitor layout: the window takes the new virtual screen and
+    // the surface its size (WM_SIZE); the frame stays as start laid it, as the preview's does
+    // when its host is resized, so more or less of the field shows.
+    if (!fullScreen_ || !hwnd_) return;
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ScreenWindow::holdTimerResolution(bool hold) {
@@ -340,6 +351,9 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         flush();
         return msg == WM_XBUTTONUP ? TRUE : 0;
     }
+    case WM_DISPLAYCHANGE:
+        followDisplay();
+        return 0;
     case WM_POWERBROADCAST:
         if (wp == PBT_POWERSETTINGCHANGE) {
             const auto* ps = reinterpret_cast<const POWERBROADCAST_SETTING*>(lp);

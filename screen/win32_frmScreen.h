@@ -34,6 +34,9 @@ public:
     // the field that the options dialog starts is an ordinary window the dialog can come back
     // in front of.
     void maximize(bool topmost = true);
+    // After a display change (WM_DISPLAYCHANGE) a full-screen window covers the new virtual
+    // screen; a preview is left to its host.
+    void followDisplay();
     HWND hwnd() const { return hwnd_; }
     FrmScreen& form() { return *form_; }
     RasterSurface& surface() { return *surface_; }
@@ -82,6 +85,7 @@ private:
     uint32_t* bits_ = nullptr;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;
     bool timer2_ = false;
+    bool fullScreen_ = false;  // maximize() placed it over the virtual screen
     TimerResolution timerResolution_;
     bool resolutionHeld_ = false;
     HWND host_ = nullptr;        // the preview's host window, watched while it runs
