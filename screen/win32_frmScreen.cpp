@@ -13,6 +13,7 @@ namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXScreen";
 constexpr UINT_PTR kTimer1 = 1, kTimer2 = 2;
+constexpr UINT kTickDone = WM_APP + 1;  // posted by the tick's thread when a tick is over
 
 // Buttons held during a move, as the sum of their button values.
 int heldButtons(WPARAM wp) {
@@ -63,6 +64,7 @@ ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::fun
       timerResolution_(std::move(timerResolution)) {}
 
 ScreenWindow::~ScreenWindow() {
+    background_.reset();  // a running tick still draws into the bitmap
     if (surface_) surface_->detachPixels();  // the bitmap goes first
     stopWatch();
     holdTimerResolution(false);
@@ -85,6 +87,7 @@ void ScreenWindow::load() {
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
     form_->useThreads(Workers::cores());
+    background_ = std::make_unique<BackgroundTick>([this] { PostMessageW(hwnd_, kTickDone, 0, 0); });
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
     if (hwnd_) windowDC_ = GetDC(hwnd_);
@@ -149,6 +152,10 @@ void ScreenWindow::setTimer2Enabled(bool enabled) {
 
 void ScreenWindow::start() {
     load();
+    if (tickRunning()) {
+        background_->whenIdle(BackgroundTick::Kind::Once, [this] { start(); });
+        return;
+    }
     holdTimerResolution(true);
     form_->start();
     flush();
@@ -255,13 +262,50 @@ void ScreenWindow::resizeBitmap(int width, int height) {
     bitmapHeight_ = height;
 }
 
+void ScreenWindow::whenIdle(BackgroundTick::Kind kind, std::function<void()> step) {
+    if (background_)
+        background_->whenIdle(kind, std::move(step));
+    else
+        step();
+}
+
+void ScreenWindow::timedTick(bool draw) {
+    const uint64_t t0 = clockReading();
+    form_->frameTick(draw);
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    lastTickMs_ = static_cast<double>(clockReading() - t0) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
 void ScreenWindow::tick() {
-    form_->frameTick(!displayOff_);
+    if (tickRunning()) {
+        background_->finish();
+        flush();
+        background_->runDeferred();
+    }
+    timedTick(!displayOff_);
     flush();
+}
+
+void ScreenWindow::timerTick() {
+    if (tickRunning()) return;  // the next timer message starts the next one
+    const bool draw = !displayOff_;
+    const bool large = lastIndex(form_->balls) >= FrmScreen::kThreadedFromBalls || lastTickMs_ > kLongTickMs;
+    // A hidden window ends the program in the tick: on this thread, like every other end.
+    if (!large || !visible()) {
+        tick();
+        return;
+    }
+    background_->start([this, draw] { timedTick(draw); });
 }
 
 void ScreenWindow::flush(bool whole) {
     if (!hwnd_ || !surface_) return;
+    if (tickRunning()) {
+        // The tick draws into the bitmap now: copy all of it once the tick is over.
+        background_->whenIdle(BackgroundTick::Kind::Flush, [this] { flush(true); });
+        return;
+    }
     const int w = surface_->width(), h = surface_->height();
     surface_->takeDirtyRects(dirty_);
     // A new or resized surface draws into pixels of its own until it gets the window's bitmap.
@@ -280,38 +324,58 @@ void ScreenWindow::flush(bool whole) {
 }
 
 LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
-    auto pos = [&](float& x, float& y) {
-        x = surface_->worldX(GET_X_LPARAM(lp));
-        y = surface_->worldY(GET_Y_LPARAM(lp));
+    // The pointer's position in the world frame, read when the handler runs.
+    auto pos = [this](LPARAM at, float& x, float& y) {
+        x = surface_->worldX(GET_X_LPARAM(at));
+        y = surface_->worldY(GET_Y_LPARAM(at));
     };
-    float x, y;
     switch (msg) {
-    case WM_SIZE:
-        if (surface_) surface_->resize(LOWORD(lp), HIWORD(lp));
-        flush();
+    case WM_SIZE: {
+        const int w = LOWORD(lp), h = HIWORD(lp);
+        whenIdle(BackgroundTick::Kind::Once, [this, w, h] {
+            if (surface_) surface_->resize(w, h);
+            flush();
+        });
         return 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
-        flush();
-        if (memDC_) {
-            const RECT& r = ps.rcPaint;
-            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memDC_, r.left, r.top, SRCCOPY);
+        if (tickRunning()) {
+            flush();  // the whole bitmap, once the tick is over
+        } else {
+            flush();
+            if (memDC_) {
+                const RECT& r = ps.rcPaint;
+                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memDC_, r.left, r.top, SRCCOPY);
+            }
         }
         EndPaint(hwnd_, &ps);
         return 0;
     }
+    case kTickDone:
+        // A message of an earlier tick may come while the next one runs: nothing to do then.
+        if (background_ && background_->tryFinish()) {
+            flush();
+            background_->runDeferred();
+        }
+        return 0;
     case WM_TIMER:
         if (wp == kTimer1) {
-            tick();
+            timerTick();
         } else if (wp == kTimer2) {
-            form_->pulseTick();
-            flush();
+            // A release that stopped the pulse may be waiting before it: then there is no pulse.
+            whenIdle(BackgroundTick::Kind::Pulse, [this] {
+                if (!timer2_) return;
+                form_->pulseTick();
+                flush();
+            });
         }
         return 0;
     case WM_LBUTTONDBLCLK:
+        // Ends the program at once, also while a tick runs on its thread.
         form_->dblClick();
         return 0;
     case WM_LBUTTONDOWN:
@@ -327,15 +391,21 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                            : xButton(wp);
         // Keep the mouse while a button is held, so that a release outside still arrives.
         SetCapture(hwnd_);
-        pos(x, y);
-        form_->mouseDown(button, shiftState(wp), x, y);
-        flush();
+        whenIdle(BackgroundTick::Kind::Once, [this, pos, button, wp, lp] {
+            float x, y;
+            pos(lp, x, y);
+            form_->mouseDown(button, shiftState(wp), x, y);
+            flush();
+        });
         return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONDBLCLK ? TRUE : 0;
     }
     case WM_MOUSEMOVE:
-        pos(x, y);
-        form_->mouseMove(heldButtons(wp), shiftState(wp), x, y);
-        flush();
+        whenIdle(BackgroundTick::Kind::Move, [this, pos, wp, lp] {
+            float x, y;
+            pos(lp, x, y);
+            form_->mouseMove(heldButtons(wp), shiftState(wp), x, y);
+            flush();
+        });
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -346,9 +416,12 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                            : msg == WM_MBUTTONUP ? kMiddleButton
                            : xButton(wp);
         if (heldButtons(wp) == 0) ReleaseCapture();
-        pos(x, y);
-        form_->mouseUp(button, shiftState(wp), x, y);
-        flush();
+        whenIdle(BackgroundTick::Kind::Once, [this, pos, button, wp, lp] {
+            float x, y;
+            pos(lp, x, y);
+            form_->mouseUp(button, shiftState(wp), x, y);
+            flush();
+        });
         return msg == WM_XBUTTONUP ? TRUE : 0;
     }
     case WM_DISPLAYCHANGE:

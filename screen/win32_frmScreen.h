@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "screen/backgroundTick.h"
 #include "screen/frmScreen.h"
 #include "screen/previewWindow.h"
 #include "screen/raster.h"
@@ -42,8 +43,16 @@ public:
     RasterSurface& surface() { return *surface_; }
     double twipsPerPixel() const { return twipsPerPixel_; }
 
-    // One frame tick and the copy of what it changed to the window, as Timer1 runs it.
+    // One frame tick and the copy of what it changed to the window, on this thread (after a
+    // tick that runs on the tick's thread is over).
     void tick();
+    // Timer1: a tick of a large field, or one whose last tick took long, runs on a thread of its
+    // own, so that a double-click ends the program at once however long the tick takes; the
+    // other input waits until it is over (as it would in the queue). Small fields tick here.
+    void timerTick();
+    bool tickRunning() const { return background_ && background_->busy(); }
+    // A tick longer than this goes to the tick's thread next time.
+    static constexpr double kLongTickMs = 20;
     // Copies what changed on the surface to the window (everything when whole is true).
     void flush(bool whole = false);
 
@@ -71,6 +80,8 @@ private:
     static void CALLBACK watchProc(HWND, UINT, UINT_PTR id, DWORD);
     void load();
     void resizeBitmap(int width, int height);
+    void whenIdle(BackgroundTick::Kind kind, std::function<void()> step);
+    void timedTick(bool draw);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     friend LRESULT CALLBACK objectWindowProc<ScreenWindow>(HWND, UINT, WPARAM, LPARAM);
 
@@ -93,8 +104,10 @@ private:
     HPOWERNOTIFY powerNotify_ = nullptr;
     bool displayOff_ = false;
     std::vector<PixelRect> dirty_;
+    double lastTickMs_ = 0;
     std::unique_ptr<RasterSurface> surface_;
     std::unique_ptr<FrmScreen> form_;
+    std::unique_ptr<BackgroundTick> background_;
 };
 
 }  // namespace plx
