@@ -133,7 +133,11 @@ void ScreenWindow::holdTimerResolution(bool hold) {
 
 void ScreenWindow::setVisible(bool visible) {
     load();
-    ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    // start() runs on the tick's thread: the window's own thread shows it.
+    if (GetWindowThreadProcessId(hwnd_, nullptr) != GetCurrentThreadId())
+        ShowWindowAsync(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    else
+        ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
 }
 
 bool ScreenWindow::visible() const {
@@ -157,7 +161,27 @@ void ScreenWindow::start() {
         return;
     }
     holdTimerResolution(true);
-    form_->start();
+    // Placing a large field takes seconds (the store is read once per ball): it runs on the
+    // tick's thread while this one takes messages, so that a double-click ends the program
+    // meanwhile and other input waits for the field, as it waits for a long tick.
+    background_->start([this] { form_->start(); });
+    while (tickRunning()) {
+        MSG m;
+        if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that runs outside this one
+            background_->finish();
+            flush();
+            background_->runDeferred();
+            break;
+        }
+        // The done message of the start lands here too, and runs what waited.
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
     flush();
 }
 
