@@ -367,14 +367,10 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
-        if (tickRunning()) {
-            flush();  // the whole bitmap, once the tick is over
-        } else {
-            flush();
-            if (memDC_) {
-                const RECT& r = ps.rcPaint;
-                BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memDC_, r.left, r.top, SRCCOPY);
-            }
+        flush();  // while a tick runs: the whole bitmap, once it is over
+        if (memDC_ && !tickRunning()) {
+            const RECT& r = ps.rcPaint;
+            BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memDC_, r.left, r.top, SRCCOPY);
         }
         EndPaint(hwnd_, &ps);
         return 0;
