@@ -31,8 +31,11 @@ ms=$(double_click_ms "$pid")
 echo "while placing: the process ended ${ms} ms after the second click"
 check "a double-click while the field is placed ends it" _plx_pid_gone "$pid"
 check "within 250 ms of the second click" test "$ms" -le 250
-wait "$pid" 2>/dev/null && rc=0 || rc=$?
-check_eq "exit status 0" 0 "$rc"
+if _plx_pid_gone "$pid"; then
+  wait "$pid" 2>/dev/null && rc=0 || rc=$?
+  check_eq "exit status 0" 0 "$rc"
+fi
+kill -KILL "$pid" 2>/dev/null || true
 
 t0=$(_plx_now_us)
 plx_wine_bg "$PLX_SESSION_DIR/s.log" "$SCR" /s
@@ -58,6 +61,9 @@ ms=$(double_click_ms "$pid")
 echo "while ticking: the process ended ${ms} ms after the second click"
 check "a double-click while a tick runs ends it" _plx_pid_gone "$pid"
 check "within 250 ms of the second click" test "$ms" -le 250
-wait "$pid" 2>/dev/null && rc=0 || rc=$?
-check_eq "exit status 0" 0 "$rc"
+if _plx_pid_gone "$pid"; then
+  wait "$pid" 2>/dev/null && rc=0 || rc=$?
+  check_eq "exit status 0" 0 "$rc"
+fi
+kill -KILL "$pid" 2>/dev/null || true
 finish

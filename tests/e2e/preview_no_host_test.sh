@@ -20,11 +20,16 @@ for handle in "$dead" -3 65535 -1 4; do
   plx_wine_bg "$PLX_SESSION_DIR/p$handle.log" "$SCR" /p "$handle"
   pid=$PLX_PID
   # Starting a Wine process takes about a second here: the limit is for that, not for us.
-  check "/p $handle ends by itself" plx_wait_pid_exit "$pid" 15
-  echo "/p $handle ended after $((($(date +%s%N) - t0) / 1000000)) ms"
-  wait "$pid" 2>/dev/null && rc=0 || rc=$?
-  check_eq "/p $handle exits with status 0" 0 "$rc"
-  check_eq "/p $handle left no window" 0 "$(plx_windows)"
+  if plx_wait_pid_exit "$pid" 15; then
+    ok "/p $handle ends by itself"
+    echo "/p $handle ended after $((($(date +%s%N) - t0) / 1000000)) ms"
+    wait "$pid" 2>/dev/null && rc=0 || rc=$?
+    check_eq "/p $handle exits with status 0" 0 "$rc"
+  else
+    not_ok "/p $handle ends by itself"
+  fi
+  check_eq "/p $handle shows no window" 0 "$(plx_windows)"
+  kill -KILL "$pid" 2>/dev/null || true
 done
 
 # The stand-alone field of "/p 0" runs until a double-click.
