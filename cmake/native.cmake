@@ -37,6 +37,11 @@ endforeach()
 if(TEST e2e.soak_test)
   set_tests_properties(e2e.soak_test PROPERTIES TIMEOUT 900)
 endif()
+# The densest field takes every core for seconds a tick (and gigabytes while the collision pass
+# keeps every pair): alone, so that it slows no timed test beside it.
+if(TEST e2e.dense_field_test)
+  set_tests_properties(e2e.dense_field_test PROPERTIES RUN_SERIAL TRUE)
+endif()
 
 # plx: the X11 program (an xscreensaver hack, or a window of its own), where Xlib is installed.
 find_package(X11)

@@ -16,6 +16,9 @@ public:
     // When the handle names a window: places this window at (0, 0) with the size of the host's
     // client area, follows the host's later resizes, and returns true. Otherwise false.
     virtual bool fitToHost(int32_t hostHandle) = 0;
+    // True when the handle names a window that exists now. Looks only: loads nothing.
+    virtual bool namesWindow(int32_t hostHandle) const = 0;
+    virtual void endProgram() = 0;  // ends at once; does not return in the real program
 };
 
 }  // namespace plx

@@ -13,6 +13,7 @@ namespace plx {
 namespace {
 const wchar_t kClassName[] = L"PLXScreen";
 constexpr UINT_PTR kTimer1 = 1, kTimer2 = 2;
+constexpr UINT kTickDone = WM_APP + 1;  // posted by the tick's thread when a tick is over
 
 // Buttons held during a move, as the sum of their button values.
 int heldButtons(WPARAM wp) {
@@ -63,6 +64,7 @@ ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::fun
       timerResolution_(std::move(timerResolution)) {}
 
 ScreenWindow::~ScreenWindow() {
+    background_.reset();  // a running tick still draws into the bitmap
     if (surface_) surface_->detachPixels();  // the bitmap goes first
     stopWatch();
     holdTimerResolution(false);
@@ -85,6 +87,7 @@ void ScreenWindow::load() {
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
     form_->useThreads(Workers::cores());
+    background_ = std::make_unique<BackgroundTick>([this] { PostMessageW(hwnd_, kTickDone, 0, 0); });
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
     if (hwnd_) windowDC_ = GetDC(hwnd_);
@@ -103,12 +106,12 @@ void ScreenWindow::show() {
 
 void ScreenWindow::maximize(bool topmost) {
     load();
+    fullScreen_ = true;
     // The virtual screen spans every monitor; a monitor left of or above the primary one
     // gives it a negative origin.
     const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
     const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
     SetWindowPos(hwnd_, topmost ? HWND_TOPMOST : HWND_TOP, x, y, w, h, SWP_SHOWWINDOW);
-    maximized_ = true;
 }
 
 std::vector<FieldRect> ScreenWindow::monitorRects() const {
@@ -130,6 +133,16 @@ std::vector<FieldRect> ScreenWindow::monitorRects() const {
     return rects;
 }
 
+void ScreenWindow::followDisplay() {
+    // A new resolution or another monitor layout: the window takes the new virtual screen and
+    // the surface its size (WM_SIZE); the frame stays as start laid it, as the preview's does
+    // when its host is resized, so more or less of the field shows.
+    if (!fullScreen_ || !hwnd_) return;
+    const int x = GetSystemMetrics(SM_XVIRTUALSCREEN), y = GetSystemMetrics(SM_YVIRTUALSCREEN);
+    const int w = GetSystemMetrics(SM_CXVIRTUALSCREEN), h = GetSystemMetrics(SM_CYVIRTUALSCREEN);
+    SetWindowPos(hwnd_, nullptr, x, y, w, h, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 void ScreenWindow::holdTimerResolution(bool hold) {
     if (hold == resolutionHeld_) return;
     resolutionHeld_ = hold;
@@ -139,7 +152,11 @@ void ScreenWindow::holdTimerResolution(bool hold) {
 
 void ScreenWindow::setVisible(bool visible) {
     load();
-    ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    // start() runs on the tick's thread: the window's own thread shows it.
+    if (GetWindowThreadProcessId(hwnd_, nullptr) != GetCurrentThreadId())
+        ShowWindowAsync(hwnd_, visible ? SW_SHOW : SW_HIDE);
+    else
+        ShowWindow(hwnd_, visible ? SW_SHOW : SW_HIDE);
 }
 
 bool ScreenWindow::visible() const {
@@ -158,10 +175,35 @@ void ScreenWindow::setTimer2Enabled(bool enabled) {
 
 void ScreenWindow::start() {
     load();
+    if (tickRunning()) {
+        background_->whenIdle(BackgroundTick::Kind::Once, [this] { start(); });
+        return;
+    }
     holdTimerResolution(true);
     // A window over the virtual screen keeps its balls where a monitor shows them; the layout
-    // is read anew at every start.
-    form_->start(maximized_ ? monitorRects() : std::vector<FieldRect>{});
+    // is read anew at every start (here, on the window's thread).
+    std::vector<FieldRect> monitors = fullScreen_ ? monitorRects() : std::vector<FieldRect>{};
+    // Placing a large field takes seconds (the store is read once per ball): it runs on the
+    // tick's thread while this one takes messages, so that a double-click ends the program
+    // meanwhile and other input waits for the field, as it waits for a long tick.
+    background_->start([this, monitors = std::move(monitors)] { form_->start(monitors); });
+    while (tickRunning()) {
+        MSG m;
+        if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, INFINITE, QS_ALLINPUT);
+            continue;
+        }
+        if (m.message == WM_QUIT) {
+            PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that runs outside this one
+            background_->finish();
+            flush();
+            background_->runDeferred();
+            break;
+        }
+        // The done message of the start lands here too, and runs what waited.
+        TranslateMessage(&m);
+        DispatchMessageW(&m);
+    }
     flush();
 }
 
@@ -207,6 +249,10 @@ bool ScreenWindow::fitToHost(int32_t hostHandle) {
     if (!IsWindow(host) || !GetClientRect(host, &r)) return false;
     SetWindowPos(hwnd_, nullptr, 0, 0, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
     return true;
+}
+
+bool ScreenWindow::namesWindow(int32_t hostHandle) const {
+    return IsWindow(reinterpret_cast<HWND>(static_cast<intptr_t>(hostHandle))) != FALSE;
 }
 
 void CALLBACK ScreenWindow::watchProc(HWND, UINT, UINT_PTR id, DWORD) {
@@ -262,13 +308,50 @@ void ScreenWindow::resizeBitmap(int width, int height) {
     bitmapHeight_ = height;
 }
 
+void ScreenWindow::whenIdle(BackgroundTick::Kind kind, std::function<void()> step) {
+    if (background_)
+        background_->whenIdle(kind, std::move(step));
+    else
+        step();
+}
+
+void ScreenWindow::timedTick(bool draw) {
+    const uint64_t t0 = clockReading();
+    form_->frameTick(draw);
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    lastTickMs_ = static_cast<double>(clockReading() - t0) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
 void ScreenWindow::tick() {
-    form_->frameTick(!displayOff_);
+    if (tickRunning()) {
+        background_->finish();
+        flush();
+        background_->runDeferred();
+    }
+    timedTick(!displayOff_);
     flush();
+}
+
+void ScreenWindow::timerTick() {
+    if (tickRunning()) return;  // the next timer message starts the next one
+    const bool draw = !displayOff_;
+    const bool large = lastIndex(form_->balls) >= FrmScreen::kThreadedFromBalls || lastTickMs_ > kLongTickMs;
+    // A hidden window ends the program in the tick: on this thread, like every other end.
+    if (!large || !visible()) {
+        tick();
+        return;
+    }
+    background_->start([this, draw] { timedTick(draw); });
 }
 
 void ScreenWindow::flush(bool whole) {
     if (!hwnd_ || !surface_) return;
+    if (tickRunning()) {
+        // The tick draws into the bitmap now: copy all of it once the tick is over.
+        background_->whenIdle(BackgroundTick::Kind::Flush, [this] { flush(true); });
+        return;
+    }
     const int w = surface_->width(), h = surface_->height();
     surface_->takeDirtyRects(dirty_);
     // A new or resized surface draws into pixels of its own until it gets the window's bitmap.
@@ -287,38 +370,54 @@ void ScreenWindow::flush(bool whole) {
 }
 
 LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
-    auto pos = [&](float& x, float& y) {
-        x = surface_->worldX(GET_X_LPARAM(lp));
-        y = surface_->worldY(GET_Y_LPARAM(lp));
+    // The pointer's position in the world frame, read when the handler runs.
+    auto pos = [this](LPARAM at, float& x, float& y) {
+        x = surface_->worldX(GET_X_LPARAM(at));
+        y = surface_->worldY(GET_Y_LPARAM(at));
     };
-    float x, y;
     switch (msg) {
-    case WM_SIZE:
-        if (surface_) surface_->resize(LOWORD(lp), HIWORD(lp));
-        flush();
+    case WM_SIZE: {
+        const int w = LOWORD(lp), h = HIWORD(lp);
+        whenIdle(BackgroundTick::Kind::Once, [this, w, h] {
+            if (surface_) surface_->resize(w, h);
+            flush();
+        });
         return 0;
+    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
         PAINTSTRUCT ps;
         HDC dc = BeginPaint(hwnd_, &ps);
-        flush();
-        if (memDC_) {
+        flush();  // while a tick runs: the whole bitmap, once it is over
+        if (memDC_ && !tickRunning()) {
             const RECT& r = ps.rcPaint;
             BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, memDC_, r.left, r.top, SRCCOPY);
         }
         EndPaint(hwnd_, &ps);
         return 0;
     }
+    case kTickDone:
+        // A message of an earlier tick may come while the next one runs: nothing to do then.
+        if (background_ && background_->tryFinish()) {
+            flush();
+            background_->runDeferred();
+        }
+        return 0;
     case WM_TIMER:
         if (wp == kTimer1) {
-            tick();
+            timerTick();
         } else if (wp == kTimer2) {
-            form_->pulseTick();
-            flush();
+            // A release that stopped the pulse may be waiting before it: then there is no pulse.
+            whenIdle(BackgroundTick::Kind::Pulse, [this] {
+                if (!timer2_) return;
+                form_->pulseTick();
+                flush();
+            });
         }
         return 0;
     case WM_LBUTTONDBLCLK:
+        // Ends the program at once, also while a tick runs on its thread.
         form_->dblClick();
         return 0;
     case WM_LBUTTONDOWN:
@@ -334,15 +433,21 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                            : xButton(wp);
         // Keep the mouse while a button is held, so that a release outside still arrives.
         SetCapture(hwnd_);
-        pos(x, y);
-        form_->mouseDown(button, shiftState(wp), x, y);
-        flush();
+        whenIdle(BackgroundTick::Kind::Once, [this, pos, button, wp, lp] {
+            float x, y;
+            pos(lp, x, y);
+            form_->mouseDown(button, shiftState(wp), x, y);
+            flush();
+        });
         return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONDBLCLK ? TRUE : 0;
     }
     case WM_MOUSEMOVE:
-        pos(x, y);
-        form_->mouseMove(heldButtons(wp), shiftState(wp), x, y);
-        flush();
+        whenIdle(BackgroundTick::Kind::Move, [this, pos, wp, lp] {
+            float x, y;
+            pos(lp, x, y);
+            form_->mouseMove(heldButtons(wp), shiftState(wp), x, y);
+            flush();
+        });
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -353,11 +458,17 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                            : msg == WM_MBUTTONUP ? kMiddleButton
                            : xButton(wp);
         if (heldButtons(wp) == 0) ReleaseCapture();
-        pos(x, y);
-        form_->mouseUp(button, shiftState(wp), x, y);
-        flush();
+        whenIdle(BackgroundTick::Kind::Once, [this, pos, button, wp, lp] {
+            float x, y;
+            pos(lp, x, y);
+            form_->mouseUp(button, shiftState(wp), x, y);
+            flush();
+        });
         return msg == WM_XBUTTONUP ? TRUE : 0;
     }
+    case WM_DISPLAYCHANGE:
+        followDisplay();
+        return 0;
     case WM_POWERBROADCAST:
         if (wp == PBT_POWERSETTINGCHANGE) {
             const auto* ps = reinterpret_cast<const POWERBROADCAST_SETTING*>(lp);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "screen/backgroundTick.h"
 #include "screen/frmScreen.h"
 #include "screen/previewWindow.h"
 #include "screen/raster.h"
@@ -34,13 +35,24 @@ public:
     // the field that the options dialog starts is an ordinary window the dialog can come back
     // in front of.
     void maximize(bool topmost = true);
+    // After a display change (WM_DISPLAYCHANGE) a full-screen window covers the new virtual
+    // screen; a preview is left to its host.
+    void followDisplay();
     HWND hwnd() const { return hwnd_; }
     FrmScreen& form() { return *form_; }
     RasterSurface& surface() { return *surface_; }
     double twipsPerPixel() const { return twipsPerPixel_; }
 
-    // One frame tick and the copy of what it changed to the window, as Timer1 runs it.
+    // One frame tick and the copy of what it changed to the window, on this thread (after a
+    // tick that runs on the tick's thread is over).
     void tick();
+    // Timer1: a tick of a large field, or one whose last tick took long, runs on a thread of its
+    // own, so that a double-click ends the program at once however long the tick takes; the
+    // other input waits until it is over (as it would in the queue). Small fields tick here.
+    void timerTick();
+    bool tickRunning() const { return background_ && background_->busy(); }
+    // A tick longer than this goes to the tick's thread next time.
+    static constexpr double kLongTickMs = 20;
     // Copies what changed on the surface to the window (everything when whole is true).
     void flush(bool whole = false);
 
@@ -56,6 +68,7 @@ public:
     void setWidth(int twips) override;
     void setParent(int32_t hostHandle) override;
     bool fitToHost(int32_t hostHandle) override;
+    bool namesWindow(int32_t hostHandle) const override;
 
     bool timerResolutionHeld() const { return resolutionHeld_; }
     // The monitors in the surface's units from the window's top-left corner.
@@ -69,6 +82,8 @@ private:
     static void CALLBACK watchProc(HWND, UINT, UINT_PTR id, DWORD);
     void load();
     void resizeBitmap(int width, int height);
+    void whenIdle(BackgroundTick::Kind kind, std::function<void()> step);
+    void timedTick(bool draw);
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     friend LRESULT CALLBACK objectWindowProc<ScreenWindow>(HWND, UINT, WPARAM, LPARAM);
 
@@ -83,7 +98,7 @@ private:
     uint32_t* bits_ = nullptr;
     int bitmapWidth_ = 0, bitmapHeight_ = 0;
     bool timer2_ = false;
-    bool maximized_ = false;  // laid over the virtual screen by maximize
+    bool fullScreen_ = false;  // maximize() placed it over the virtual screen
     TimerResolution timerResolution_;
     bool resolutionHeld_ = false;
     HWND host_ = nullptr;        // the preview's host window, watched while it runs
@@ -91,8 +106,10 @@ private:
     HPOWERNOTIFY powerNotify_ = nullptr;
     bool displayOff_ = false;
     std::vector<PixelRect> dirty_;
+    double lastTickMs_ = 0;
     std::unique_ptr<RasterSurface> surface_;
     std::unique_ptr<FrmScreen> form_;
+    std::unique_ptr<BackgroundTick> background_;
 };
 
 }  // namespace plx

@@ -10,22 +10,24 @@ const char* const helpText = "DblClick - Exit\r\nLMouse - Delete\r\nRMouse - Add
 
 void FrmOptions::load() {
     // Filling a control raises its change handling when its content changes, as a user edit
-    // would; that stores the value just read once more.
+    // would; that stores the value just read once more. A value that could not be read (another
+    // registry type) is shown as its default but left as it is until the user changes it.
+    bool readable = true;
     auto fill = [&](OptionsBox box, int16_t value) {
         const std::string text = decimalText(value);
         if (view_.text(box) == text) return;
         view_.setText(box, text);
-        textChanged(box);
+        if (readable) textChanged(box);
     };
-    fill(OptionsBox::Count, settings_.getBallCount());
-    fill(OptionsBox::Size, settings_.getBallSize());
-    fill(OptionsBox::Speed, settings_.getBallSpeed());
+    fill(OptionsBox::Count, settings_.getBallCount(&readable));
+    fill(OptionsBox::Size, settings_.getBallSize(&readable));
+    fill(OptionsBox::Speed, settings_.getBallSpeed(&readable));
     view_.setButtonColor(settings_.getBackColor());
     // Any nonzero value means random sizes: the box is ticked.
-    const bool random = settings_.getRandomSize() != 0;
+    const bool random = settings_.getRandomSize(&readable) != 0;
     if (view_.checked() != random) {
         view_.setChecked(random);
-        checkClicked();
+        if (readable) checkClicked();
     }
 }
 

@@ -26,15 +26,19 @@ public:
 
     // The stored text; a missing value is written back with the default, which is returned.
     // A value that exists but cannot be read gives the default and is left untouched.
-    std::string readSetting(const std::string& fullName, const std::string& defaultText);
+    // readable, when given, says whether the text came from the store (false: a value that
+    // exists but cannot be read, or no registry).
+    std::string readSetting(const std::string& fullName, const std::string& defaultText,
+                            bool* readable = nullptr);
     // Stores the text; a failure is silent.
     void writeSetting(const std::string& fullName, const std::string& text);
 
-    int16_t getBallCount();    // "MAX_MAL", default 20
-    int16_t getBallSize();     // "SIZE_MAL", default 400
-    int16_t getBallSpeed();    // "SPEED_MAL", default 15
-    int32_t getBackColor();    // "COLOR_FON", default 16711680 (blue)
-    uint8_t getRandomSize();   // "SIZE_RANDOM", default 1
+    // Each getter's readable, when given, is set as readSetting's.
+    int16_t getBallCount(bool* readable = nullptr);    // "MAX_MAL", default 20
+    int16_t getBallSize(bool* readable = nullptr);     // "SIZE_MAL", default 400
+    int16_t getBallSpeed(bool* readable = nullptr);    // "SPEED_MAL", default 15
+    int32_t getBackColor(bool* readable = nullptr);    // "COLOR_FON", default 16711680 (blue)
+    uint8_t getRandomSize(bool* readable = nullptr);   // "SIZE_RANDOM", default 1
     void setBallCount(int16_t v);
     void setBallSize(int16_t v);
     void setBallSpeed(int16_t v);
@@ -42,7 +46,7 @@ public:
     void setRandomSize(uint8_t v);
 
 private:
-    int64_t get(const char* name, int64_t defaultValue, int64_t lo, int64_t hi);
+    int64_t get(const char* name, int64_t defaultValue, int64_t lo, int64_t hi, bool* readable);
     void set(const char* name, int64_t v);
     RegistryBackend& backend_;
 };

@@ -25,10 +25,14 @@
 //   plxhost msgbox TITLE [SECONDS]   waits for a message box and prints its text
 //   plxhost color R G B | cancel     fills in the open colour picker and presses OK, or Cancel
 //   plxhost close                    closes the options dialog as its close button does
-//   plxhost ticktime [TICKS] [--balls N] [--random-size 0|1]
+//   plxhost ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S]
 //                                    times the frame tick with its copy to the window, full screen
 //                                    with the default settings (or N balls, random sizes on or
-//                                    off), against copying the whole window; also the longest tick
+//                                    off, size S), against copying the whole window; also the
+//                                    longest tick
+//   plxhost display W H              changes the display mode to W x H pixels, as the system's
+//                                    display settings do (ChangeDisplaySettingsEx), and prints the
+//                                    result and the virtual screen's new size
 // Prints "key=value" lines; exit status 0 when every check passed.
 #include <windows.h>
 #include <shellapi.h>
@@ -381,8 +385,9 @@ int raise() {
     return 0;
 }
 
-int ticktime(int ticks, int balls, int randomSize) {
+int ticktime(int ticks, int balls, int randomSize, int size) {
     plx::MemoryRegistry reg;
+    if (size >= 0) reg.values[std::string(plx::settingsRoot) + "SIZE_MAL"] = std::to_string(size);
     if (balls >= 0) reg.values[std::string(plx::settingsRoot) + "MAX_MAL"] = std::to_string(balls);
     if (randomSize >= 0) reg.values[std::string(plx::settingsRoot) + "SIZE_RANDOM"] = std::to_string(randomSize);
     plx::SettingsStore store(reg);
@@ -426,6 +431,19 @@ int ticktime(int ticks, int balls, int randomSize) {
     return 0;
 }
 
+int display(int w, int h) {
+    DEVMODEW dm = {};
+    dm.dmSize = sizeof dm;
+    dm.dmPelsWidth = static_cast<DWORD>(w);
+    dm.dmPelsHeight = static_cast<DWORD>(h);
+    dm.dmFields = DM_PELSWIDTH | DM_PELSHEIGHT;
+    const LONG rc = ChangeDisplaySettingsExW(nullptr, &dm, nullptr, 0, nullptr);
+    std::printf("result=%ld\nvirtual=%d %d %d %d\n", rc, GetSystemMetrics(SM_XVIRTUALSCREEN),
+                GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                GetSystemMetrics(SM_CYVIRTUALSCREEN));
+    return rc == DISP_CHANGE_SUCCESSFUL ? 0 : 1;
+}
+
 int color(int argc, wchar_t** argv) {
     HWND picker = waitFor(L"#32770", L"Color", 10);
     if (!picker) {
@@ -463,18 +481,20 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     else if (mode == L"msgbox" && argc > 2) rc = msgbox(argv[2], argc > 3 ? _wtoi(argv[3]) : 10);
     else if (mode == L"color" && argc > 2) rc = color(argc, argv);
     else if (mode == L"ticktime") {
-        int ticks = 1000, balls = -1, randomSize = -1;
+        int ticks = 1000, balls = -1, randomSize = -1, size = -1;
         for (int i = 2; i < argc; ++i) {
             const std::wstring a = argv[i];
             if (a == L"--balls" && i + 1 < argc) balls = _wtoi(argv[++i]);
             else if (a == L"--random-size" && i + 1 < argc) randomSize = _wtoi(argv[++i]) != 0;
+            else if (a == L"--size" && i + 1 < argc) size = _wtoi(argv[++i]);
             else ticks = _wtoi(argv[i]);
         }
-        rc = ticks > 0 ? ticktime(ticks, balls, randomSize) : 2;
+        rc = ticks > 0 ? ticktime(ticks, balls, randomSize, size) : 2;
     }
     else if (mode == L"probe" && argc > 2)
         rc = probe(reinterpret_cast<HWND>(static_cast<intptr_t>(_wtoi64(argv[2]))), num(3, 10));
     else if (mode == L"raise") rc = raise();
+    else if (mode == L"display" && argc > 3) rc = display(num(2, 0), num(3, 0));
     else if (mode == L"close") {
         HWND d = FindWindowW(L"PLXOptions", L"PLX");
         rc = d && PostMessageW(d, WM_SYSCOMMAND, SC_CLOSE, 0) ? 0 : 1;
@@ -482,7 +502,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     else
         std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
                     "owned PLX.scr colon|space|invalid close|field | raise | inproc [SECONDS [W H]] | "
-                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS] [--balls N] [--random-size 0|1]\n");
+                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S] | display W H\n");
     std::fflush(stdout);
     return rc;
 }

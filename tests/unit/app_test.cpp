@@ -59,25 +59,55 @@ public:
         log.push_back("fit " + std::to_string(h));
         return hostIsWindow;
     }
+    bool namesWindow(int32_t h) const override {
+        log.push_back("names " + std::to_string(h));
+        return hostIsWindow;
+    }
+    void endProgram() override { log.push_back("end"); }
     bool hostIsWindow = false;
-    std::vector<std::string> log;
+    mutable std::vector<std::string> log;
 };
 }  // namespace
 
-TEST(EmbedPreview, WithoutAHostWindowStartsAtTheDesignSizeShowsThenReparents) {
-    for (int32_t handle : {1234, 0, -7, INT32_MAX}) {
+TEST(EmbedPreview, HandleZeroStartsAtTheDesignSizeShowsThenReparents) {
+    RecordingWindow window;
+    const int32_t h = 0;
+    embedPreview(h, window);
+    const std::vector<std::string> expected = {"fit 0", "start", "height 1680", "width 2295", "visible 1",
+                                               "parent 0"};
+    EXPECT_EQ(window.log, expected);
+    RecordingWindow fromLine;
+    const int32_t none = previewHandle("/p");
+    embedPreview(none, fromLine);
+    EXPECT_EQ(fromLine.log, expected);
+}
+
+TEST(EmbedPreview, AHandleThatNamesNoWindowEndsAtOnceWithoutAWindow) {
+    for (int32_t handle : {1234, -7, INT32_MAX, INT32_MIN}) {
         RecordingWindow window;
         const int32_t h = handle;
         embedPreview(h, window);
-        const std::vector<std::string> expected = {"fit " + std::to_string(handle), "start", "height 1680",
-                                                   "width 2295", "visible 1", "parent " + std::to_string(handle)};
+        const std::vector<std::string> expected = {"names " + std::to_string(handle), "end"};
         EXPECT_EQ(window.log, expected) << handle;
         EXPECT_EQ(h, handle);
     }
+    // The window system's pseudo-handles are no host, whatever the window system says of them.
+    for (int32_t handle : {1, -1, -2, -3, 0xFFFF}) {
+        RecordingWindow window;
+        window.hostIsWindow = true;
+        const int32_t h = handle;
+        embedPreview(h, window);
+        EXPECT_EQ(window.log, std::vector<std::string>{"end"}) << handle;
+    }
+    EXPECT_FALSE(specialWindowHandle(0));
+    EXPECT_FALSE(specialWindowHandle(2));
+    EXPECT_FALSE(specialWindowHandle(-4));
+    EXPECT_FALSE(specialWindowHandle(0x10000));
 }
 
 TEST(EmbedPreview, HandleTakenFromTheCommandLine) {
     RecordingWindow window;
+    window.hostIsWindow = true;
     const int32_t h = previewHandle("/p 12ab");
     embedPreview(h, window);
     EXPECT_EQ(window.log.back(), "parent 12");
@@ -88,7 +118,7 @@ TEST(EmbedPreview, AHostWindowGivesItsSizeBeforeStartAndTheDesignSizeIsNotSet) {
     window.hostIsWindow = true;
     const int32_t h = 4242;
     embedPreview(h, window);
-    const std::vector<std::string> expected = {"fit 4242", "start", "visible 1", "parent 4242"};
+    const std::vector<std::string> expected = {"names 4242", "fit 4242", "start", "visible 1", "parent 4242"};
     EXPECT_EQ(window.log, expected);
 }
 

@@ -146,6 +146,39 @@ TEST(OptionsDialog, LoadTicksTheBoxForAnyNonzeroRandomSize) {
     EXPECT_EQ(d.reg.log.back(), R("SIZE_RANDOM"));
 }
 
+TEST(OptionsDialog, LoadShowsTheDefaultOfAnUnreadableValueAndLeavesItAlone) {
+    // Each control starts with content other than the default, so that loading changes it.
+    const struct { OptionsBox box; const char* name; const char* shown; } boxes[] = {
+        {OptionsBox::Count, "MAX_MAL", "20"}, {OptionsBox::Size, "SIZE_MAL", "400"},
+        {OptionsBox::Speed, "SPEED_MAL", "15"}};
+    for (const auto& b : boxes) {
+        Dialog d;
+        d.view.texts[b.box] = "9";
+        d.reg.values[full(b.name)] = "77";  // there, but of a type that cannot be read
+        d.reg.unreadable[full(b.name)] = true;
+        d.dialog.load();
+        EXPECT_EQ(d.view.text(b.box), b.shown) << b.name;
+        for (const std::string& entry : d.reg.log)
+            EXPECT_NE(entry.rfind(W(b.name, ""), 0), 0u) << b.name << ": " << entry;
+        EXPECT_EQ(d.reg.values[full(b.name)], "77") << b.name;
+        // The user's own change of that box is stored as usual.
+        d.type(b.box, "5");
+        EXPECT_EQ(d.reg.log.back(), W(b.name, "5")) << b.name;
+    }
+    Dialog d;
+    d.reg.values[full("SIZE_RANDOM")] = "77";
+    d.reg.unreadable[full("SIZE_RANDOM")] = true;
+    d.dialog.load();
+    EXPECT_TRUE(d.view.check);  // the default, random sizes
+    EXPECT_EQ(d.reg.log.back(), R("SIZE_RANDOM"));
+    EXPECT_EQ(d.reg.values[full("SIZE_RANDOM")], "77");
+    d.view.check = false;
+    d.dialog.checkClicked();
+    EXPECT_EQ(d.reg.values[full("SIZE_RANDOM")], "0");
+    // The other controls were read and filled as usual.
+    EXPECT_EQ(d.reg.values[full("MAX_MAL")], "20");
+}
+
 TEST(OptionsDialog, BoxTextsStoreTheirNearestNumber) {
     struct Case { const char* text; const char* stored; };
     const Case cases[] = {

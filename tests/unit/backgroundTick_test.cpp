@@ -1,0 +1,116 @@
+// The tick on a thread of its own: what the window's thread does meanwhile waits, in order,
+// merged as the message queue merges it, and runs once the tick is over.
+#include "screen/backgroundTick.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace plx;
+using Kind = BackgroundTick::Kind;
+
+namespace {
+// A tick that runs until the test lets it go, and the done signal the shell would post.
+struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool open = false, done = false;
+    void release() {
+        std::lock_guard<std::mutex> l(m);
+        open = true;
+        cv.notify_all();
+    }
+    void pass() {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return open; });
+    }
+    void signalDone() {
+        std::lock_guard<std::mutex> l(m);
+        done = true;
+        cv.notify_all();
+    }
+    void waitDone() {
+        std::unique_lock<std::mutex> l(m);
+        cv.wait(l, [&] { return done; });
+    }
+};
+}  // namespace
+
+TEST(BackgroundTick, StepsRunAtOnceWhenNoTickRuns) {
+    BackgroundTick t([] {});
+    std::vector<std::string> log;
+    t.whenIdle(Kind::Once, [&] { log.push_back("down"); });
+    t.whenIdle(Kind::Move, [&] { log.push_back("move"); });
+    t.whenIdle(Kind::Move, [&] { log.push_back("move"); });
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "move", "move"}));
+    EXPECT_EQ(t.deferred(), 0u);
+}
+
+TEST(BackgroundTick, WhileATickRunsStepsWaitInOrderMergedAsTheQueueWould) {
+    Gate gate;
+    BackgroundTick t([&] { gate.signalDone(); });
+    std::vector<std::string> log;
+    std::atomic<bool> ticked{false};
+    t.start([&] {
+        gate.pass();
+        ticked = true;
+    });
+    EXPECT_TRUE(t.busy());
+    t.whenIdle(Kind::Once, [&] { log.push_back("down"); });
+    t.whenIdle(Kind::Move, [&] { log.push_back("move 1"); });
+    t.whenIdle(Kind::Move, [&] { log.push_back("move 2"); });  // replaces move 1
+    t.whenIdle(Kind::Pulse, [&] { log.push_back("pulse"); });
+    t.whenIdle(Kind::Move, [&] { log.push_back("move 3"); });  // not next to move 2: kept
+    t.whenIdle(Kind::Pulse, [&] { log.push_back("pulse again"); });  // one pulse is pending
+    t.whenIdle(Kind::Flush, [&] { log.push_back("flush"); });
+    t.whenIdle(Kind::Flush, [&] { log.push_back("flush again"); });
+    t.whenIdle(Kind::Once, [&] { log.push_back("up"); });
+    t.whenIdle(Kind::Once, [&] { log.push_back("up"); });  // two releases are two steps
+    EXPECT_TRUE(log.empty());
+    EXPECT_FALSE(t.tryFinish());  // still running: an earlier tick's done changes nothing
+    EXPECT_TRUE(t.busy());
+    gate.release();
+    gate.waitDone();
+    EXPECT_TRUE(ticked);
+    EXPECT_TRUE(t.tryFinish());
+    EXPECT_FALSE(t.busy());
+    EXPECT_TRUE(log.empty());  // the shell copies the tick's drawing first
+    t.runDeferred();
+    EXPECT_EQ(log, (std::vector<std::string>{"down", "move 2", "pulse", "move 3", "flush", "up", "up"}));
+    EXPECT_EQ(t.deferred(), 0u);
+    EXPECT_FALSE(t.tryFinish());  // nothing runs
+}
+
+TEST(BackgroundTick, TicksRunOneAfterAnotherOnTheSameThreadAndTheEndWaitsForTheLast) {
+    std::atomic<int> done{0};
+    std::vector<std::thread::id> threads;
+    int value = 0;
+    {
+        BackgroundTick t([&] { ++done; });
+        for (int i = 1; i <= 5; ++i) {
+            t.start([&, i] {
+                threads.push_back(std::this_thread::get_id());
+                value = value * 10 + i;  // written on the tick's thread, read here after finish
+            });
+            t.finish();
+            EXPECT_FALSE(t.busy());
+        }
+        EXPECT_EQ(value, 12345);
+        t.start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            value = -1;
+        });
+    }  // the destructor waits for the running tick
+    EXPECT_EQ(value, -1);
+    EXPECT_EQ(done.load(), 6);
+    ASSERT_EQ(threads.size(), 5u);
+    for (const auto& id : threads) {
+        EXPECT_EQ(id, threads[0]);
+        EXPECT_NE(id, std::this_thread::get_id());
+    }
+}
