@@ -649,5 +649,5 @@ SectionEnd
 
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_BEGIN
   !insertmacro MUI_DESCRIPTION_TEXT ${UnSecPLX} "PLX.scr, its uninstaller and its entry in Apps."
-  !insertmacro MUI_DESCRIPTION_TEXT ${UnSecSettings} "Also deletes the number, size and speed of the rings and the background colour that you set in PLX's options (kept in the registry under HKEY_CURRENT_USER\Software\VESK\PLX)."
+  !insertmacro MUI_DESCRIPTION_TEXT ${UnSecSettings} "Also deletes your PLX settings, kept in the registry under HKEY_CURRENT_USER\Software\VESK\PLX."
 !insertmacro MUI_UNFUNCTION_DESCRIPTION_END
