@@ -11,7 +11,7 @@ version=${zip##*/PLX-}
 version=${version%-win64.zip}
 dir=$(mktemp -d "${TMPDIR:-/tmp}/plx-zip.XXXXXX")
 trap 'rm -rf "$dir"' EXIT
-(cd "$dir" && unzip -q "$zip")
+"$PLX_PYTHON" -m zipfile -e "$zip" "$dir"
 readme=$dir/README.txt
 not_in() { [[ $2 != *"$1"* ]]; }
 check_eq "the zip holds PLX.scr, README.txt and LICENSE.txt" "LICENSE.txt PLX.scr README.txt" \
