@@ -89,7 +89,7 @@ Page custom ModePage ModePageLeave
 !insertmacro MUI_PAGE_FINISH
 
 !define MUI_UNCONFIRMPAGE_TEXT_TOP "$UnTop"
-!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "The uninstaller's folder:"
+!define MUI_UNCONFIRMPAGE_TEXT_LOCATION "Folder:"
 !insertmacro MUI_UNPAGE_CONFIRM
 !define MUI_COMPONENTSPAGE_TEXT_TOP "Your PLX settings (number, size and speed of the rings, background colour) are kept unless you tick the box below."
 !insertmacro MUI_UNPAGE_COMPONENTS
@@ -235,11 +235,28 @@ Function ${UN}PLXProcesses
         ${AndIf} $R4 == $R9  ; file names compare without case
           IntOp $R7 $R7 + 1
           ${If} $R8 = 1
+            ; Asked to close first (WM_CLOSE to each of its top-level windows), so that it
+            ; ends as it does itself (an options dialog gives its owner back); ended by force
+            ; when it is still there after 2 s.
+            StrCpy $R2 0
+            ${Do}
+              System::Call 'user32::FindWindowExW(p 0, p R2, p 0, p 0) p .R2'
+              ${If} $R2 P= 0
+                ${Break}
+              ${EndIf}
+              System::Call 'user32::GetWindowThreadProcessId(p R2, *i .R4) i'
+              ${If} $R4 = $R6
+                System::Call 'user32::PostMessageW(p R2, i 0x10, p 0, p 0)'
+              ${EndIf}
+            ${Loop}
             ; PROCESS_TERMINATE | SYNCHRONIZE
             System::Call 'kernel32::OpenProcess(i 0x100001, i 0, i R6) p .R5'
             ${If} $R5 P<> 0
-              System::Call 'kernel32::TerminateProcess(p R5, i 1)'
-              System::Call 'kernel32::WaitForSingleObject(p R5, i 5000)'
+              System::Call 'kernel32::WaitForSingleObject(p R5, i 2000) i .R2'
+              ${If} $R2 <> 0
+                System::Call 'kernel32::TerminateProcess(p R5, i 1)'
+                System::Call 'kernel32::WaitForSingleObject(p R5, i 5000)'
+              ${EndIf}
               System::Call 'kernel32::CloseHandle(p R5)'
             ${EndIf}
           ${EndIf}

@@ -45,6 +45,8 @@ make_old "$SYS/PLX.scr"
 check "the old saver runs from the system folder" start_saver 'C:\windows\system32\PLX.scr'
 check_eq "installing over the running saver succeeds" 0 "$(run_status "$SETUP" /S)"
 check "the running saver was ended" plx_wait_pid_exit "$SAVER_PID" 5
+saver_status() { local rc=0; wait "$SAVER_PID" || rc=$?; echo "$rc"; }
+check_eq "it was asked to close and ended as it does itself (not killed, exit 1)" 0 "$(saver_status)"
 check "and its file replaced" cmp -s "$SCR" "$SYS/PLX.scr"
 check "no replacement is left for a restart" test -z "$(pending)"
 

@@ -7,15 +7,18 @@
 source "$(dirname "$0")/lib/common.sh"
 TOP=$(cd "$E2E_LIB/../../.." && pwd)
 DIST=$(realpath "$WIN_BUILD/../dist")
-epoch=$(bash "$TOP/packaging/source-date-epoch.sh" "$TOP")
-echo "SOURCE_DATE_EPOCH=$epoch ($(date -u -d "@$epoch" '+%F %T UTC'))"
+commit=$(bash "$TOP/packaging/source-date-epoch.sh" "$TOP")
+# The time the build used (it records it); the second build uses the same one.
+epoch=$(cat "$WIN_BUILD/source-date-epoch" 2>/dev/null || echo none)
+echo "SOURCE_DATE_EPOCH=$epoch ($(date -u -d "@$epoch" '+%F %T UTC' 2>/dev/null))"
+check_eq "the build's time is the commit's (after a commit, build again)" "$commit" "$epoch"
 pe_time() {
   "$PLX_PYTHON" -c 'import struct, sys
 d = open(sys.argv[1], "rb").read(4096)
 print(struct.unpack_from("<I", d, struct.unpack_from("<I", d, 0x3c)[0] + 8)[0])' "$1"
 }
-check_eq "PLX.scr's PE time stamp is the commit's time" "$epoch" "$(pe_time "$SCR")"
-check_eq "the zip's entries carry the commit's time" ok "$(
+check_eq "PLX.scr's PE time stamp is that time" "$epoch" "$(pe_time "$SCR")"
+check_eq "the zip's entries carry it too" ok "$(
   "$PLX_PYTHON" - "$DIST"/PLX-*-win64.zip "$epoch" <<'PY'
 import sys, time, zipfile
 t = time.gmtime(int(sys.argv[2]))
