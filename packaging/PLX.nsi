@@ -449,7 +449,10 @@ Section "PLX" SecPLX
   StrCpy $R9 "$ScrPath"
   Call EndRunningPLX
   ${If} $R6 == cancel
-    !insertmacro PLX_FAIL "PLX is still running, so Setup stopped. Nothing was changed."
+    ; The user's own choice: no further message.
+    DetailPrint "PLX is still running, so Setup stopped. Nothing was changed."
+    SetErrorLevel 1
+    Abort
   ${EndIf}
 
   ; The new file is written beside the old one and then takes its place, so that a file that
@@ -608,7 +611,9 @@ Section "un.PLX" UnSecPLX
   StrCpy $R9 "$ScrPath"
   Call un.EndRunningPLX
   ${If} $R6 == cancel
-    !insertmacro PLX_UNFAIL "PLX is still running, so nothing was removed."
+    DetailPrint "PLX is still running, so nothing was removed."
+    SetErrorLevel 1
+    Abort
   ${EndIf}
 
   ; Whether PLX is this account's screen saver, decided while the file is there (its short

@@ -91,4 +91,35 @@ check "PLX is the screen saver by its full path" test "$(plx_wine reg query 'HKC
 check "the entry is under HKCU" plx_wine reg query 'HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\PLX' /v UninstallString >/dev/null
 xdotool key Return
 check "Finish closes the installer" plx_wait_pid_exit "$setup_pid" 10
+
+# Installing again over a running PLX (an older file), and choosing Cancel when asked: PLX
+# goes on running, the file stays as it was, and the installer ends with a failure.
+cp "$SCR" "$PLX_SESSION_DIR/old.scr"
+printf 'older build' >>"$PLX_SESSION_DIR/old.scr"
+cp "$PLX_SESSION_DIR/old.scr" "$MINE/PLX.scr"
+plx_wine_bg "$PLX_SESSION_DIR/preview2.log" 'C:\users\root\AppData\Local\Programs\PLX\PLX.scr' /p
+preview_pid=$PLX_PID
+check "the older PLX runs" wait_pixel 3 3 0000ff 20
+# The question is a message box titled "PLX Setup" (the installer's own window has a blank
+# after its name).
+plx_wine_bg "$PLX_SESSION_DIR/setup3.log" "$SETUP" /CURRENTUSER
+setup_pid=$PLX_PID
+check "the installer opens for me only" wait_pixel 275 500 000080 30
+xdotool key Return
+check "Next leads to the licence once more" wait_pixel 275 500 f5f5f5 10
+xdotool key Return
+check "installing says that PLX is running" plx_wait_window_name '^PLX Setup$' 20 >/dev/null
+xdotool key Escape
+check "Cancel leaves the question" plx_wait_window_gone '^PLX Setup$' 10
+check "PLX still runs" alive "$preview_pid"
+check "its file is as it was" cmp -s "$PLX_SESSION_DIR/old.scr" "$MINE/PLX.scr"
+check "no new file is left beside it" test ! -e "$MINE/PLX.scr.new"
+# The progress page says "Installation Aborted"; Return (its Cancel) closes it.
+xdotool key Return
+if plx_wait_pid_exit "$setup_pid" 10; then
+  rc=0; wait "$setup_pid" || rc=$?
+  check "the installer ends with a failure" test "$rc" -ne 0
+else
+  not_ok "the installer ends after Cancel"
+fi
 finish

@@ -20,10 +20,11 @@ print(struct.unpack_from("<I", d, struct.unpack_from("<I", d, 0x3c)[0] + 8)[0])'
 check_eq "PLX.scr's PE time stamp is that time" "$epoch" "$(pe_time "$SCR")"
 check_eq "the zip's entries carry it too" ok "$(
   "$PLX_PYTHON" - "$DIST"/PLX-*-win64.zip "$epoch" <<'PY'
-import sys, time, zipfile
-t = time.gmtime(int(sys.argv[2]))
-want = (t.tm_year, t.tm_mon, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec // 2 * 2)
-bad = [i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist() if i.date_time != want]
+import calendar, sys, zipfile
+# A zip keeps times to 2 s (zip rounds an odd second up).
+want = int(sys.argv[2])
+bad = [i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist()
+       if abs(calendar.timegm(i.date_time + (0, 0, 0)) - want) > 1]
 print("ok" if not bad else "other times: " + " ".join(bad))
 PY
 )"
