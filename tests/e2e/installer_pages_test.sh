@@ -114,9 +114,10 @@ check "Cancel leaves the question" plx_wait_window_gone '^PLX Setup$' 10
 check "PLX still runs" alive "$preview_pid"
 check "its file is as it was" cmp -s "$PLX_SESSION_DIR/old.scr" "$MINE/PLX.scr"
 check "no new file is left beside it" test ! -e "$MINE/PLX.scr.new"
-# The progress page says "Installation Aborted"; Return (its Cancel) closes it.
-xdotool key Return
-if plx_wait_pid_exit "$setup_pid" 10; then
+# The progress page says "Installation Aborted"; Return (its Cancel, once the page has it)
+# closes it.
+close_aborted() { xdotool key Return; plx_wait_pid_exit "$setup_pid" 0.5; }
+if plx_poll 10 close_aborted; then
   rc=0; wait "$setup_pid" || rc=$?
   check "the installer ends with a failure" test "$rc" -ne 0
 else
