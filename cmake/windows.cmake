@@ -29,12 +29,22 @@ add_executable(PLX WIN32 app/win32_main.cpp ${CMAKE_CURRENT_BINARY_DIR}/PLX.rc $
 set_target_properties(PLX PROPERTIES SUFFIX ".scr" OUTPUT_NAME PLX)
 target_link_options(PLX PRIVATE -municode ${PLX_WIN_LINK})
 target_link_libraries(PLX PRIVATE plxwin)
+# Reproducible builds: the PE time stamps that ld, strip and objcopy write are
+# SOURCE_DATE_EPOCH, the commit's time unless it is set. A new value relinks PLX.scr and
+# remakes the packages; the same one leaves them as they are.
+execute_process(COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/source-date-epoch.sh
+  ${CMAKE_CURRENT_SOURCE_DIR} OUTPUT_VARIABLE PLX_SOURCE_DATE_EPOCH OUTPUT_STRIP_TRAILING_WHITESPACE
+  COMMAND_ERROR_IS_FATAL ANY)
+set(PLX_EPOCH_FILE ${CMAKE_CURRENT_BINARY_DIR}/source-date-epoch)
+file(CONFIGURE OUTPUT ${PLX_EPOCH_FILE} CONTENT "${PLX_SOURCE_DATE_EPOCH}\n")
+set(PLX_EPOCH_ENV ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=${PLX_SOURCE_DATE_EPOCH})
+set_target_properties(PLX PROPERTIES LINK_DEPENDS ${PLX_EPOCH_FILE})
 # The release PLX.scr is stripped; its debug sections stay in PLX.scr.debug beside it, which
 # gdb finds through the debug link.
 add_custom_command(TARGET PLX POST_BUILD
-  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug PLX.scr PLX.scr.debug
-  COMMAND ${CMAKE_STRIP} --strip-all PLX.scr
-  COMMAND ${CMAKE_OBJCOPY} --add-gnu-debuglink=PLX.scr.debug PLX.scr
+  COMMAND ${PLX_EPOCH_ENV} ${CMAKE_OBJCOPY} --only-keep-debug PLX.scr PLX.scr.debug
+  COMMAND ${PLX_EPOCH_ENV} ${CMAKE_STRIP} --strip-all PLX.scr
+  COMMAND ${PLX_EPOCH_ENV} ${CMAKE_OBJCOPY} --add-gnu-debuglink=PLX.scr.debug PLX.scr
   WORKING_DIRECTORY $<TARGET_FILE_DIR:PLX> VERBATIM)
 
 # Release packages: a zip and an NSIS installer.
@@ -43,10 +53,10 @@ find_program(PLX_MAKENSIS makensis REQUIRED)
 find_program(PLX_ZIP zip REQUIRED)
 set(PLX_PACKAGES ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-win64.zip ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-setup.exe)
 add_custom_command(OUTPUT ${PLX_PACKAGES}
-  COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh $<TARGET_FILE:PLX> ${PLX_ICON}
-          ${PROJECT_VERSION} ${PLX_DIST_DIR}
-  DEPENDS PLX ${PLX_ICON} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh
-          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/README.md
+  COMMAND ${PLX_EPOCH_ENV} bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh $<TARGET_FILE:PLX>
+          ${PLX_ICON} ${PROJECT_VERSION} ${PLX_DIST_DIR}
+  DEPENDS PLX ${PLX_ICON} ${PLX_EPOCH_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh
+          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README.txt
           ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${PLX_PACKAGES})

@@ -1,10 +1,14 @@
 #!/usr/bin/env bash
 # Builds the portable core and its tests natively (build/native) and the Windows program,
 # its shell and its Windows tests with mingw-w64 (build/win64), and the release packages
-# (build/dist: zip and installer).
+# (build/dist: zip and installer, and SHA256SUMS over every package there).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# Every time stamp the build writes into what it makes is the commit's time, so that the same
+# commit gives the same bytes in any folder on any day.
+SOURCE_DATE_EPOCH=$(bash packaging/source-date-epoch.sh)
+export SOURCE_DATE_EPOCH
 echo "build: native core, unit tests and tools (build/native)"
 cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build/native -j"$jobs"
@@ -24,3 +28,7 @@ if [[ -f build/native/CPackConfig.cmake ]]; then
   cp build/native/cpack/plx_*_amd64.deb build/dist/
   for f in build/dist/plx_*.deb; do echo "built: $f ($(stat -c %s "$f") bytes)"; done
 fi
+# Checksums of every package, for checking a download against a build of the same commit.
+(cd build/dist && find . -maxdepth 1 -type f ! -name SHA256SUMS ! -name '.*' -printf '%f\n' |
+  LC_ALL=C sort | xargs -r sha256sum >SHA256SUMS)
+echo "built: build/dist/SHA256SUMS"

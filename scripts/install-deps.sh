@@ -13,7 +13,7 @@ packages=(
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
-  nsis zip
+  nsis zip git
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
   libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
@@ -43,7 +43,7 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 1
 fi
 
-echo "install-deps: installing ${missing[*]}"
+echo "install-deps: installing ${missing[*]} (a minute or two)"
 export DEBIAN_FRONTEND=noninteractive
 apt-get update -q
 apt-get install -y -q "${missing[@]}"

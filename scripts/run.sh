@@ -13,7 +13,7 @@ cd "$(dirname "$0")/.."
 say() { echo "run: $*"; }
 arg=${1:-/s}
 
-say "checking the Debian packages (missing ones are installed; that takes a minute or two)"
+# Silent when every package is there; it says what it installs otherwise.
 bash scripts/install-deps.sh
 mkdir -p build
 say "building (a first build takes about a minute; full log in build/run-build.log)"
