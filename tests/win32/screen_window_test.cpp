@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "screen/win32_frmScreen.h"
@@ -114,4 +115,30 @@ TEST_F(ScreenWindowTest, AHiddenWindowEndsTheProgramAtTheNextTick) {
     ShowWindow(window.hwnd(), SW_HIDE);
     pump(100);
     EXPECT_GE(ends, 1);
+}
+
+// The pulse grows by one step of 10 twips per tick of its 50 ms timer while the right button is
+// held: counted over about a second of the window's own timer (ticks come late on a loaded
+// machine, never early), and it stops with the release.
+TEST_F(ScreenWindowTest, ThePulseGrowsTenTwipsEveryFiftyMilliseconds) {
+    FrmScreen& f = window.form();
+    SendMessageW(window.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(200, 150));
+    // From the middle of its range, growing: a second of pulses stays below the top.
+    f.pulseRadius = 400;
+    f.pulseStep = 1;
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
+    pump(1000);
+    const float grown = f.pulseRadius - 400;
+    QueryPerformanceCounter(&t1);
+    const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
+    const double ticks = grown / 10;
+    EXPECT_EQ(grown, 10 * std::round(ticks)) << "whole steps of 10 twips";
+    EXPECT_LE(ticks, ms / 50 + 1) << ms << " ms: no more than one tick per 50 ms";
+    EXPECT_GE(ticks, ms / 50 * 0.7) << ms << " ms: ticks about every 50 ms";
+    SendMessageW(window.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
+    const float released = f.pulseRadius;
+    pump(200);
+    EXPECT_EQ(f.pulseRadius, released) << "the pulse stops with the release";
 }
