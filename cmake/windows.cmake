@@ -81,6 +81,20 @@ if(WIN_TESTS)
   set_tests_properties(wine_session.stop PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 120)
   gtest_discover_tests(plx_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
     PROPERTIES FIXTURES_REQUIRED wine_session)
+  # The tests whose figures depend on the dpi, again at 120, 144 and an odd 110 dpi, each run in
+  # a session of that dpi.
+  foreach(dpi 120 144 110)
+    set(session ${CMAKE_BINARY_DIR}/wine-session-dpi${dpi}.env)
+    add_test(NAME wine_session_dpi${dpi}.start COMMAND bash ${PLX_WINE_SESSION_SH} start ${session} ${dpi})
+    add_test(NAME wine_session_dpi${dpi}.stop COMMAND bash ${PLX_WINE_SESSION_SH} stop ${session})
+    set_tests_properties(wine_session_dpi${dpi}.start PROPERTIES FIXTURES_SETUP wine_session_dpi${dpi} TIMEOUT 600)
+    set_tests_properties(wine_session_dpi${dpi}.stop PROPERTIES FIXTURES_CLEANUP wine_session_dpi${dpi} TIMEOUT 120)
+    add_test(NAME dpi${dpi}.screen_window
+      COMMAND bash ${PLX_WINE_SESSION_SH} run ${session} $<TARGET_FILE:plx_win_tests>
+              --gtest_filter=Dpi.*:ScreenWindowTest.*)
+    set_tests_properties(dpi${dpi}.screen_window PROPERTIES FIXTURES_REQUIRED wine_session_dpi${dpi}
+      ENVIRONMENT PLX_TEST_DPI=${dpi} TIMEOUT 300)
+  endforeach()
 endif()
 
 # Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process.

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # One Wine session (wine-env.sh) that outlives the command that starts it, for ctest: the
 # Windows test binary's tests share it as a fixture, and each of them runs through "run".
-#   wine-session.sh start FILE        starts the session, writes its settings to FILE, returns
-#                                     once it is ready
+#   wine-session.sh start FILE [DPI]  starts the session, writes its settings to FILE, returns
+#                                     once it is ready; with DPI, its programs run at that many
+#                                     dots per inch (LogPixels) instead of 96
 #   wine-session.sh stop FILE         ends the session of FILE
 #   wine-session.sh run FILE EXE ARGS...
 #                                     runs EXE under Wine: in the session of the caller's
@@ -49,6 +50,10 @@ case $cmd in
       source "$1/wine-env.sh"
       file=$2
       if ! plx_session_start; then : >"$file.failed"; exit 1; fi
+      # Read by every Wine process when it starts.
+      if [[ -n $3 ]] && ! plx_reg add "HKCU\\Control Panel\\Desktop" /v LogPixels /t REG_DWORD /d "$3" /f >/dev/null; then
+        : >"$file.failed"; exit 1
+      fi
       { echo "keeper=$BASHPID"
         for v in DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES PLX_SESSION_DIR PLX_WINEPREFIX PLX_DISPLAY PLX_XVFB_PID; do
           printf "export %s=%q\n" "$v" "${!v}"
@@ -56,7 +61,7 @@ case $cmd in
       mv "$file.tmp" "$file"
       : >"$file.ready"
       while :; do sleep 1; done
-    ' keeper "$lib" "$file" </dev/null >"$file.log" 2>&1 &
+    ' keeper "$lib" "$file" "${1:-}" </dev/null >"$file.log" 2>&1 &
     if ! plx_poll 300 test -e "$file.ready" -o -e "$file.failed" || [[ -e $file.failed ]]; then
       echo "the Wine session did not start: $(tail -n 5 "$file.log" | tr '\n' ' ')"
       exit 1
