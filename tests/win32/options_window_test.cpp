@@ -106,3 +106,43 @@ TEST(OptionsWindowTest, TheBackColorCaptionIsReadableOnDarkAndLightFaces) {
     }
     DestroyWindow(dialog.hwnd());
 }
+
+namespace {
+constexpr int kCountBox = 101, kSizeBox = 102, kSpeedBox = 103, kRandomSize = 104;
+}  // namespace
+
+// The controls reach the store as the user changes them: typed text in each box is stored at
+// once under its own name, a click on Random Size stores the new state, and hiding the dialog
+// ends the program at the next tick of its 1 s watchdog.
+TEST(OptionsWindowTest, EachControlStoresItsSettingAndAHiddenDialogEnds) {
+    MemoryRegistry reg;
+    SettingsStore store{reg};
+    int ends = 0;
+    OptionsWindow dialog(GetModuleHandleW(nullptr), store, [] {}, [&] { ++ends; });
+    dialog.show();
+    pump(100);
+    const std::string root = settingsRoot;
+    struct Case { int id; const char* name; const wchar_t* text; const char* stored; };
+    const Case cases[] = {{kCountBox, "MAX_MAL", L"37", "37"},
+                          {kSizeBox, "SIZE_MAL", L"650", "650"},
+                          {kSpeedBox, "SPEED_MAL", L"9", "9"}};
+    for (const Case& c : cases) {
+        SetDlgItemTextW(dialog.hwnd(), c.id, c.text);
+        EXPECT_EQ(reg.values[root + c.name], c.stored) << c.name;
+    }
+    const std::string before = reg.values[root + "SIZE_RANDOM"];
+    SendMessageW(GetDlgItem(dialog.hwnd(), kRandomSize), BM_CLICK, 0, 0);
+    EXPECT_NE(reg.values[root + "SIZE_RANDOM"], before);
+    EXPECT_EQ(reg.values[root + "SIZE_RANDOM"], before == "1" ? "0" : "1");
+    EXPECT_EQ(ends, 0);
+    ShowWindow(dialog.hwnd(), SW_HIDE);
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
+    for (int i = 0; i < 300 && ends == 0; ++i) pump(10);
+    QueryPerformanceCounter(&t1);
+    const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
+    EXPECT_GE(ends, 1) << "the watchdog ends a hidden dialog";
+    EXPECT_LE(ms, 2000) << "within its 1 s period";
+    if (IsWindow(dialog.hwnd())) DestroyWindow(dialog.hwnd());
+}

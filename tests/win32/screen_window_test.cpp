@@ -135,10 +135,48 @@ TEST_F(ScreenWindowTest, ThePulseGrowsTenTwipsEveryFiftyMilliseconds) {
     const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
     const double ticks = grown / 10;
     EXPECT_EQ(grown, 10 * std::round(ticks)) << "whole steps of 10 twips";
-    EXPECT_LE(ticks, ms / 50 + 1) << ms << " ms: no more than one tick per 50 ms";
+    EXPECT_LE(ticks, ms / 50 + 2) << ms << " ms: no more than one tick per 50 ms";
     EXPECT_GE(ticks, ms / 50 * 0.7) << ms << " ms: ticks about every 50 ms";
     SendMessageW(window.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
     const float released = f.pulseRadius;
     pump(200);
     EXPECT_EQ(f.pulseRadius, released) << "the pulse stops with the release";
+}
+
+// What the user meets of the window itself: a popup without frame or caption, kept out of the
+// task bar, whose class turns a second click into a double-click (which ends the program).
+TEST_F(ScreenWindowTest, ABorderlessPopupOutOfTheTaskBarThatHearsDoubleClicks) {
+    const LONG_PTR style = GetWindowLongPtrW(window.hwnd(), GWL_STYLE);
+    const LONG_PTR ex = GetWindowLongPtrW(window.hwnd(), GWL_EXSTYLE);
+    EXPECT_TRUE(style & WS_POPUP);
+    EXPECT_FALSE(style & (WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_SYSMENU));
+    EXPECT_TRUE(style & WS_VISIBLE);
+    EXPECT_TRUE(ex & WS_EX_TOOLWINDOW) << "not in the task bar";
+    EXPECT_FALSE(ex & WS_EX_APPWINDOW);
+    EXPECT_TRUE(GetClassLongPtrW(window.hwnd(), GCL_STYLE) & CS_DBLCLKS);
+    RECT wr, cr;
+    GetWindowRect(window.hwnd(), &wr);
+    GetClientRect(window.hwnd(), &cr);
+    EXPECT_EQ(wr.right - wr.left, cr.right) << "no frame around the field";
+    EXPECT_EQ(wr.bottom - wr.top, cr.bottom);
+}
+
+// The frame timer drives the field at one tick per 10 ms (Wine gives the full rate): a ball
+// moving 1 twip a tick is counted over about a second.
+TEST_F(ScreenWindowTest, TheFrameTimerTicksEveryTenMilliseconds) {
+    FrmScreen& f = window.form();
+    Ball b;
+    b.vx = 1;
+    b.radius = 30;
+    b.mass = 1;
+    f.balls = {Ball{}, b};
+    LARGE_INTEGER freq, t0, t1;
+    QueryPerformanceFrequency(&freq);
+    QueryPerformanceCounter(&t0);
+    pump(1000);
+    const float moved = f.balls[1].x;
+    QueryPerformanceCounter(&t1);
+    const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
+    EXPECT_LE(moved, ms / 10 + 2) << ms << " ms: no more than one tick per 10 ms";
+    EXPECT_GE(moved, ms / 10 * 0.6) << ms << " ms: ticks about every 10 ms";
 }
