@@ -19,6 +19,13 @@ reg_value() {
   plx_reg query 'HKCU\Software\VESK\PLX' /v "$1" 2>/dev/null |
     awk -v n="$1" '$1 == n && $2 == "REG_SZ" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
+# Waits until the settings value NAME holds TEXT; says what it holds when the limit runs out.
+_reg_is() { [[ $(reg_value "$1") == "$2" ]]; }
+wait_reg() {  # NAME TEXT TIMEOUT
+  plx_poll "$3" _reg_is "$1" "$2" && return 0
+  echo "  $1 holds '$(reg_value "$1")', not '$2', after $3 s" >&2
+  return 1
+}
 reg_set() { plx_reg add 'HKCU\Software\VESK\PLX' /v "$1" /d "$2" /f >/dev/null 2>&1; }
 
 shot() { plx_screenshot "$PLX_SESSION_DIR/$1.png"; echo "$PLX_SESSION_DIR/$1.png"; }
