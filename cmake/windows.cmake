@@ -79,8 +79,9 @@ if(WIN_TESTS)
   add_test(NAME wine_session.stop COMMAND bash ${PLX_WINE_SESSION_SH} stop ${PLX_WINE_SESSION})
   set_tests_properties(wine_session.start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 600)
   set_tests_properties(wine_session.stop PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 120)
+  # One test at a time in a session (they share its desktop); the dpi runs go beside them.
   gtest_discover_tests(plx_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
-    PROPERTIES FIXTURES_REQUIRED wine_session)
+    PROPERTIES FIXTURES_REQUIRED wine_session RESOURCE_LOCK wine_session)
   # The tests whose figures depend on the dpi, again at 120, 144 and an odd 110 dpi, each run in
   # a session of that dpi.
   foreach(dpi 120 144 110)
