@@ -9,13 +9,17 @@
 #                                     runs EXE under Wine: in the session of the caller's
 #                                     environment if there is one, else in the session of FILE
 #                                     if it runs, else in a session of its own for this run
+# FILE names the session of one ctest run: the calling process's id (ctest's, which starts the
+# fixture and every test) is added to it, so that two runs in one build folder keep apart;
+# PLX_WINE_SESSION_KEY replaces that id.
 # PLX_WINE_TEMPLATE defaults to build/wine-template of this source tree, as scripts/test.sh.
 set -uo pipefail
 lib=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 : "${PLX_WINE_TEMPLATE:=$(cd "$lib/../../.." && pwd)/build/wine-template}"
 export PLX_WINE_TEMPLATE
 cmd=${1:?usage: wine-session.sh start|stop|run FILE ...}
-file=${2:?usage: wine-session.sh start|stop|run FILE ...}
+base=${2:?usage: wine-session.sh start|stop|run FILE ...}
+file=$base.${PLX_WINE_SESSION_KEY:-$PPID}
 shift 2
 source "$lib/wine-env.sh"
 
@@ -36,12 +40,18 @@ stop_session() {
     kill -TERM "$keeper" 2>/dev/null || true
     plx_poll 60 _plx_pid_gone "$keeper" || { _plx_log "session keeper $keeper did not end"; return 1; }
   fi
-  rm -f "$file"
+  rm -f "$file" "$file.log"
 }
 
 case $cmd in
   start)
     stop_session || exit 1
+    # Files of runs that were killed before their fixture's end.
+    for f in "$base".*; do
+      [[ ${f#"$base".} =~ ^[0-9A-Za-z_-]+$ && -f $f ]] || continue
+      keeper=$(sed -n 's/^keeper=//p' "$f")
+      if [[ -z $keeper ]] || ! kill -0 "$keeper" 2>/dev/null; then rm -f "$f" "$f.log"; fi
+    done
     mkdir -p "$(dirname "$file")"
     rm -f "$file.ready" "$file.failed"
     # The keeper: starts the session, says so, and holds it until it is told to end (its EXIT
