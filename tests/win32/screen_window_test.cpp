@@ -180,3 +180,54 @@ TEST_F(ScreenWindowTest, TheFrameTimerTicksEveryTenMilliseconds) {
     EXPECT_LE(moved, ms / 10 + 2) << ms << " ms: no more than one tick per 10 ms";
     EXPECT_GE(moved, ms / 10 * 0.6) << ms << " ms: ticks about every 10 ms";
 }
+
+namespace {
+int countPixels(const RasterSurface& s, uint32_t value) {
+    int n = 0;
+    for (int y = 0; y < s.height(); ++y)
+        for (int x = 0; x < s.width(); ++x) n += (s.pixel(x, y) & 0xFFFFFF) == value ? 1 : 0;
+    return n;
+}
+}  // namespace
+
+// Messages as the user makes them: keys end nothing and change nothing; a left drag captures
+// the mouse, draws its red rectangle while the left button alone is held (not while both
+// are) and removes the balls inside on release, which frees the mouse again; the middle and
+// side buttons make no gesture.
+TEST_F(ScreenWindowTest, KeysEndNothingALeftDragRemovesAndOtherButtonsMakeNoGesture) {
+    FrmScreen& f = window.form();
+    pump(100);
+    const int balls = lastIndex(f.balls);
+    ASSERT_GT(balls, 0);
+    for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_CHAR}) {
+        for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_SPACE}, WPARAM{'A'}, WPARAM{VK_RETURN}})
+            SendMessageW(window.hwnd(), msg, key, 0);
+    }
+    pump(50);
+    EXPECT_EQ(ends, 0) << "a key ends nothing";
+    EXPECT_EQ(lastIndex(f.balls), balls);
+
+    for (UINT down : {WM_MBUTTONDOWN, WM_XBUTTONDOWN}) {
+        const WPARAM wp = down == WM_MBUTTONDOWN ? MK_MBUTTON : MAKEWPARAM(MK_XBUTTON1, XBUTTON1);
+        SendMessageW(window.hwnd(), down, wp, MAKELPARAM(300, 300));
+        SendMessageW(window.hwnd(), WM_MOUSEMOVE, down == WM_MBUTTONDOWN ? MK_MBUTTON : MK_XBUTTON1,
+                     MAKELPARAM(320, 310));
+        SendMessageW(window.hwnd(), down + 1, down == WM_MBUTTONDOWN ? 0 : MAKEWPARAM(0, XBUTTON1),
+                     MAKELPARAM(320, 310));
+        EXPECT_EQ(lastIndex(f.balls), balls) << "button message " << down;
+        EXPECT_EQ(GetCapture(), nullptr) << "button message " << down;
+    }
+
+    const int w = window.surface().width(), h = window.surface().height();
+    const int redBefore = countPixels(window.surface(), 0xFF0000);
+    SendMessageW(window.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 0));
+    EXPECT_EQ(GetCapture(), window.hwnd()) << "the mouse is kept while a button is held";
+    SendMessageW(window.hwnd(), WM_MOUSEMOVE, MK_LBUTTON | MK_RBUTTON, MAKELPARAM(w / 2, h / 2));
+    EXPECT_EQ(countPixels(window.surface(), 0xFF0000), redBefore) << "both buttons held: no rectangle";
+    SendMessageW(window.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(w - 1, h - 1));
+    EXPECT_GT(countPixels(window.surface(), 0xFF0000), redBefore + w) << "the left button alone: the rectangle";
+    SendMessageW(window.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(w - 1, h - 1));
+    EXPECT_EQ(lastIndex(f.balls), 0) << "every ball was inside";
+    EXPECT_EQ(GetCapture(), nullptr) << "the release frees the mouse";
+    EXPECT_EQ(ends, 0);
+}
