@@ -415,12 +415,14 @@ plx_session_start() {
   # dying): the second try starts from nothing again.
   local try
   for try in 1 2 3; do
+    # shellcheck disable=SC2119  # takes no arguments
     _plx_session_start_once && return 0
     ((try < 3)) && _plx_log "session start failed (try $try of 3); starting again"
   done
   return 1
 }
 
+# shellcheck disable=SC2120  # its "$3" is the old EXIT trap's, from set --
 _plx_session_start_once() {
   local tpl t0 t1 prev owner
   t0=$(_plx_now_us)
