@@ -261,8 +261,18 @@ _plx_prefix_reap() {
 # Makes a ready WINEPREFIX at DIR unless DIR/.ready says it exists for this
 # Wine. Safe to call from parallel tests: one builds, the others wait.
 plx_wine_template() {
-  local dir=${1:?usage: plx_wine_template DIR} stamp
+  local dir=${1:?usage: plx_wine_template DIR} try
   dir=$(realpath -m "$dir")
+  # wineboot on a loaded machine can fail once; a second build starts from nothing.
+  for try in 1 2; do
+    _plx_wine_template_once "$dir" && return 0
+    ((try < 2)) && _plx_log "building the Wine template failed; trying again"
+  done
+  return 1
+}
+
+_plx_wine_template_once() {
+  local dir=$1 stamp
   stamp=$(_plx_template_stamp)
   if [[ -f $dir/.ready && $(<"$dir/.ready") == "$stamp" ]]; then
     return 0
