@@ -253,10 +253,13 @@ TEST(PreviewFit, AHostWithABorderResizedInOneDirectionAtATime) {
             SetWindowPos(host, nullptr, 0, 0, wr.right - wr.left + step.dw, wr.bottom - wr.top + step.dh,
                          SWP_NOMOVE | SWP_NOZORDER);
             const Client want = clientOf(host);
+            const DWORD t0 = GetTickCount();
             const bool followed = pumpUntil(5000, [&] {
                 const Client now = clientOf(w.hwnd());
                 return now.w == want.w && now.h == want.h;
             });
+            // The preview looks at its host twice a second.
+            EXPECT_LE(GetTickCount() - t0, 2000u) << st.name << ": followed within the host watch's period";
             EXPECT_TRUE(followed) << st.name << ": host client " << want.w << "x" << want.h << " after "
                                   << step.dw << "," << step.dh << ", preview " << clientOf(w.hwnd()).w << "x"
                                   << clientOf(w.hwnd()).h;
