@@ -21,10 +21,26 @@ Mode selectMode(std::string_view argText) {
     return Mode::Options;
 }
 
+int32_t windowHandle(int64_t n) {
+    constexpr int64_t lowest = std::numeric_limits<int32_t>::min();
+    constexpr int64_t highest = std::numeric_limits<int32_t>::max();
+    constexpr int64_t highestUnsigned = std::numeric_limits<uint32_t>::max();
+    if (n < lowest) return static_cast<int32_t>(lowest);
+    if (n > highestUnsigned) return static_cast<int32_t>(highest);
+    if (n > highest) return static_cast<int32_t>(n - highestUnsigned - 1);
+    return static_cast<int32_t>(n);
+}
+
+namespace {
+// A number as text to a handle; the wide clamp keeps the conversion from overflowing.
+int32_t handleFromText(std::string_view text) {
+    return windowHandle(nearestInteger(lenientNumber(text), std::numeric_limits<int64_t>::min() / 2,
+                                       std::numeric_limits<int64_t>::max() / 2));
+}
+}  // namespace
+
 int32_t previewHandle(std::string_view argText) {
-    const std::string_view rest = argText.size() > 3 ? argText.substr(3) : std::string_view{};
-    return static_cast<int32_t>(nearestInteger(lenientNumber(rest), std::numeric_limits<int32_t>::min(),
-                                               std::numeric_limits<int32_t>::max()));
+    return handleFromText(argText.size() > 3 ? argText.substr(3) : std::string_view{});
 }
 
 bool dialogOwner(std::string_view argText, int32_t& handle) {
@@ -35,8 +51,7 @@ bool dialogOwner(std::string_view argText, int32_t& handle) {
     while (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
     const size_t digit = !rest.empty() && (rest.front() == '-' || rest.front() == '+') ? 1 : 0;
     if (rest.size() <= digit || !isDigit(rest[digit])) return false;
-    handle = static_cast<int32_t>(nearestInteger(lenientNumber(rest), std::numeric_limits<int32_t>::min(),
-                                                 std::numeric_limits<int32_t>::max()));
+    handle = handleFromText(rest);
     return true;
 }
 

@@ -78,7 +78,34 @@ if(WIN_TESTS)
     PLX_VERSION_MAJOR=${PROJECT_VERSION_MAJOR} PLX_VERSION_MINOR=${PROJECT_VERSION_MINOR}
     PLX_VERSION_PATCH=${PROJECT_VERSION_PATCH})
   target_link_options(plx_win_tests PRIVATE ${PLX_WIN_LINK})
-  gtest_discover_tests(plx_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  # Every test runs in one Wine session (own Xvfb and prefix) that the fixture starts and ends,
+  # so that `ctest --test-dir build/win64` and `ctest -R NAME` work on their own; the test list
+  # is read in a session of its own.
+  set(PLX_WINE_SESSION ${CMAKE_BINARY_DIR}/wine-session.env)
+  set(PLX_WINE_SESSION_SH ${CMAKE_CURRENT_SOURCE_DIR}/tests/e2e/lib/wine-session.sh)
+  set_target_properties(plx_win_tests PROPERTIES
+    CROSSCOMPILING_EMULATOR "bash;${PLX_WINE_SESSION_SH};run;${PLX_WINE_SESSION}")
+  add_test(NAME wine_session.start COMMAND bash ${PLX_WINE_SESSION_SH} start ${PLX_WINE_SESSION})
+  add_test(NAME wine_session.stop COMMAND bash ${PLX_WINE_SESSION_SH} stop ${PLX_WINE_SESSION})
+  set_tests_properties(wine_session.start PROPERTIES FIXTURES_SETUP wine_session TIMEOUT 600)
+  set_tests_properties(wine_session.stop PROPERTIES FIXTURES_CLEANUP wine_session TIMEOUT 120)
+  # One test at a time in a session (they share its desktop); the dpi runs go beside them.
+  gtest_discover_tests(plx_win_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 300
+    PROPERTIES FIXTURES_REQUIRED wine_session RESOURCE_LOCK wine_session)
+  # The tests whose figures depend on the dpi, again at 120, 144 and an odd 110 dpi, each run in
+  # a session of that dpi.
+  foreach(dpi 120 144 110)
+    set(session ${CMAKE_BINARY_DIR}/wine-session-dpi${dpi}.env)
+    add_test(NAME wine_session_dpi${dpi}.start COMMAND bash ${PLX_WINE_SESSION_SH} start ${session} ${dpi})
+    add_test(NAME wine_session_dpi${dpi}.stop COMMAND bash ${PLX_WINE_SESSION_SH} stop ${session})
+    set_tests_properties(wine_session_dpi${dpi}.start PROPERTIES FIXTURES_SETUP wine_session_dpi${dpi} TIMEOUT 600)
+    set_tests_properties(wine_session_dpi${dpi}.stop PROPERTIES FIXTURES_CLEANUP wine_session_dpi${dpi} TIMEOUT 120)
+    add_test(NAME dpi${dpi}.screen_window
+      COMMAND bash ${PLX_WINE_SESSION_SH} run ${session} $<TARGET_FILE:plx_win_tests>
+              --gtest_filter=Dpi.*:ScreenWindowTest.*)
+    set_tests_properties(dpi${dpi}.screen_window PROPERTIES FIXTURES_REQUIRED wine_session_dpi${dpi}
+      ENVIRONMENT PLX_TEST_DPI=${dpi} TIMEOUT 300)
+  endforeach()
 endif()
 
 # Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process.

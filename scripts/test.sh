@@ -30,9 +30,9 @@ echo "== fuzz targets (libFuzzer), about 20 s each, all at once"
 bash scripts/fuzz.sh "${PLX_FUZZ_SECONDS:-20}" 2>&1 | tee "$logs/fuzz.log" || status=1
 
 echo "== Windows tests under Wine"
-# One Wine session (own Xvfb and prefix) for the whole Windows test binary.
-bash -c 'source tests/e2e/lib/wine-env.sh && plx_session_start && ctest --test-dir build/win64 --output-on-failure' \
-  2>&1 | tee "$logs/win64.log" || status=1
+# One Wine session (own Xvfb and prefix) for the whole Windows test binary, started and ended
+# by the binary's ctest fixture, its tests one at a time; the runs at other dpis beside it.
+ctest --test-dir build/win64 -j"$jobs" --output-on-failure 2>&1 | tee "$logs/win64.log" || status=1
 
 echo "== end-to-end tests under Wine and Xvfb"
 # Each test starts its own session (own Xvfb and prefix), so they run side by side, one per core.

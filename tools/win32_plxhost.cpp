@@ -9,9 +9,12 @@
 //                                    ("area=HWND"); runs until it is killed or closed
 //   plxhost probe HWND [SECONDS]     waits for a window of another process inside the area HWND
 //                                    and prints its size and its process id
-//   plxhost owned PLX.scr colon|space|invalid close|field
+//   plxhost owned PLX.scr colon|space|invalid|unsigned|negative close|field
 //                                    starts "PLX.scr /c:HWND" ("/c HWND"; "invalid": a handle
-//                                    that names no window) with a window of its own as HWND,
+//                                    that names no window; "unsigned" and "negative": the same
+//                                    window written as 0xFFFF0000 plus its low 16 bits, which
+//                                    Wine takes for any generation, unsigned or sign-extended)
+//                                    with a window of its own as HWND,
 //                                    prints the dialog's owner and whether that window is
 //                                    enabled, then closes the dialog or presses "Start" and
 //                                    double-clicks the field, and prints the same after the end
@@ -321,6 +324,9 @@ int owned(HINSTANCE inst, const std::wstring& scr, const std::wstring& form, con
         HWND gone = CreateWindowExW(0, L"PLXOwner", L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, inst, nullptr);
         handle = static_cast<long long>(reinterpret_cast<intptr_t>(gone));
         DestroyWindow(gone);
+    } else if (form == L"unsigned" || form == L"negative") {
+        handle = 0xFFFF0000LL | (handle & 0xFFFF);
+        if (form == L"negative") handle -= 0x100000000LL;
     }
     pump(200);
     wchar_t cmd[1024];
@@ -501,7 +507,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     }
     else
         std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
-                    "owned PLX.scr colon|space|invalid close|field | raise | inproc [SECONDS [W H]] | "
+                    "owned PLX.scr colon|space|invalid|unsigned|negative close|field | raise | inproc [SECONDS [W H]] | "
                     "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S] | display W H\n");
     std::fflush(stdout);
     return rc;

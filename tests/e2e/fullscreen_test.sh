@@ -13,16 +13,17 @@ for v in MAX_MAL:20 SIZE_MAL:400 SPEED_MAL:15 COLOR_FON:16711680 SIZE_RANDOM:1; 
   check "default ${v%%:*} stored as \"${v#*:}\"" test "$(reg_value "${v%%:*}")" = "${v#*:}"
 done
 
-sleep 0.5
-a=$(shot a)
-sleep 0.5
-b=$(shot b)
+# The rings show, then move: polled on screenshots.
+rings_shown() { a=$(shot a); black=$(plx_pixels count "$a" 000000); ((black > 200)); }
+rings_moved() { b=$(shot b); moved=$(plx_pixels diff "$a" "$b"); ((moved > 100)); }
+plx_poll 20 rings_shown || true
 blue=$(plx_pixels count "$a" 0000ff)
-black=$(plx_pixels count "$a" 000000)
 echo "blue=$blue black=$black of $((W * H))"
 check "the background covers most of the screen" test "$blue" -gt $((W * H * 9 / 10))
 check "black rings are drawn" test "$black" -gt 200
-check "the rings move" test "$(plx_pixels diff "$a" "$b")" -gt 100
+moved=0
+check "the rings move" plx_poll 10 rings_moved
+echo "$moved pixels changed"
 
 xdotool mousemove 100 100; sleep 0.2; xdotool mousemove 700 500; sleep 0.2
 xdotool key a; xdotool key Escape; xdotool key space

@@ -7,6 +7,8 @@
 set -uo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+: "${PLX_WINE_TEMPLATE:=$(cd "$here/../.." && pwd)/build/wine-template}"
+export PLX_WINE_TEMPLATE
 # shellcheck source-path=SCRIPTDIR source=lib/wine-env.sh
 source "$here/lib/wine-env.sh"
 # shellcheck source=lib/check.sh
@@ -198,6 +200,15 @@ check "the virtual desktop outlives the programs that used it" \
 check_eq "the desktop still shows what it showed before the probe" \
   "$(plx_pixels at "$shots/before.png" 500 500)" "$(plx_pixel 500 500)"
 
+# The registry helper, and a session's writes: they stay in the session's prefix.
+check "plx_reg writes a value" plx_reg add 'HKCU\Software\PLXHarness' /v probe /d session /f
+check "plx_reg reads it back" eval "plx_reg query 'HKCU\Software\PLXHarness' /v probe | grep -q 'REG_SZ *session'"
+check "plx_reg fails for a value that is not there" eval "! plx_reg query 'HKCU\Software\PLXHarness' /v none 2>/dev/null"
+echo "the session's prefix comes from the template by: $PLX_PREFIX_SHARE_USED"
+if [[ $(id -u) == 0 && -z ${PLX_PREFIX_SHARE:-} ]]; then
+  check_eq "as root the session's prefix is an overlay over the template" overlay "$PLX_PREFIX_SHARE_USED"
+fi
+
 # Explicit stop: everything of the session must be gone; a second stop (the
 # EXIT trap) must be harmless.
 session_dir=$PLX_SESSION_DIR
@@ -216,5 +227,8 @@ check_eq "plx_session_stop unsets PLX_SESSION_DIR" "" "${PLX_SESSION_DIR:-}"
 check_eq "plx_session_stop restores DISPLAY" "$outer_display" "${DISPLAY:-}"
 check_eq "plx_session_stop restores WINEPREFIX" "$outer_prefix" "${WINEPREFIX:-}"
 check "plx_session_stop is safe to call again" plx_session_stop
+tpl=$(realpath -m "$PLX_WINE_TEMPLATE")
+check "the session's registry writes did not reach the template" eval "! grep -q PLXHarness '$tpl/user.reg'"
+check "nothing of the session stays mounted" eval "! grep -qF '$session_dir' /proc/mounts"
 
 finish

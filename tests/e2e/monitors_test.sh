@@ -36,15 +36,12 @@ check "the empty field is up" wait_pixel 1027 3 0000ff 20
 sleep 0.5
 xdotool mousemove 700 384; sleep 0.2; xdotool mousedown 3; sleep 0.6
 xdotool mousemove 500 384; sleep 0.1; xdotool mouseup 3
-b=$(shot b)
-left=$(plx_pixels count "$b" ff0000 0 0 1024 768)
-echo "red right after the release: left=$left primary=$(plx_pixels count "$b" ff0000 1024 0 2048 768)"
+# Polled: the release and the first tick of the new ball may still be on their way.
+red_left() { b=$(shot b); left=$(plx_pixels count "$b" ff0000 0 0 1024 768); ((left > 20)); }
+left=0
+plx_poll 10 red_left || true
+echo "red after the release: left=$left primary=$(plx_pixels count "$b" ff0000 1024 0 2048 768)"
 check "the red ball starts on the left monitor" test "$left" -gt 20
-crossed=0
-for _ in $(seq 1 30); do
-  c=$(shot c)
-  if (($(plx_pixels count "$c" ff0000 1060 0 2048 768) > 20)); then crossed=1; break; fi
-  sleep 0.1
-done
-check "the red ball crosses onto the primary monitor" test "$crossed" -eq 1
+red_primary() { (($(plx_pixels count "$(shot c)" ff0000 1060 0 2048 768) > 20)); }
+check "the red ball crosses onto the primary monitor" plx_poll 10 red_primary
 finish

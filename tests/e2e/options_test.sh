@@ -31,14 +31,14 @@ check "focus starts in Add:" test "$(focus)" = 101
 
 # Typing in Add: stores every intermediate value.
 xdotool key End; sleep 0.2
-xdotool key BackSpace; sleep 0.3
-check "deleting the 0 stores 2" test "$(reg_value MAX_MAL)" = 2
-xdotool key BackSpace; sleep 0.3
-check "an empty box stores 0" test "$(reg_value MAX_MAL)" = 0
-xdotool type --delay 150 3; sleep 0.3
-check "typing 3 stores 3" test "$(reg_value MAX_MAL)" = 3
-xdotool type --delay 150 5; sleep 0.3
-check "then 5 stores 35" test "$(reg_value MAX_MAL)" = 35
+xdotool key BackSpace
+check "deleting the 0 stores 2" wait_reg MAX_MAL 2 10
+xdotool key BackSpace
+check "an empty box stores 0" wait_reg MAX_MAL 0 10
+xdotool type --delay 150 3
+check "typing 3 stores 3" wait_reg MAX_MAL 3 10
+xdotool type --delay 150 5
+check "then 5 stores 35" wait_reg MAX_MAL 35 10
 
 # Tab order: Add:, Size:, Speed:, Help, Back Color, Random Size, Start.
 order=""
@@ -47,18 +47,18 @@ check "the tab order goes from the count to the size, then up to the speed" test
 # Back to Size: (tabbing in selects the text, so typing replaces it).
 xdotool key Tab Tab; sleep 0.3
 check "Tab wraps round to Size:" test "$(focus)" = 102
-xdotool type --delay 150 7.5; sleep 0.3
-check "typing over the selection: 7.5 stores 8" test "$(reg_value SIZE_MAL)" = 8
+xdotool type --delay 150 7.5
+check "typing over the selection: 7.5 stores 8" wait_reg SIZE_MAL 8 10
 
 # Random Size: a click clears it and stores 0, another ticks it and stores 1.
 read -r x y <<<"$(centre 104)"
-xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1; sleep 0.3
-check "clearing Random Size stores 0" test "$(reg_value SIZE_RANDOM)" = 0
-xdotool click 1; sleep 0.3
-check "ticking it again stores 1" test "$(reg_value SIZE_RANDOM)" = 1
+xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
+check "clearing Random Size stores 0" wait_reg SIZE_RANDOM 0 10
+xdotool click 1
+check "ticking it again stores 1" wait_reg SIZE_RANDOM 1 10
 
 # Help: the message box with the three lines; Enter closes it; nothing stored changes.
-before=$(plx_wine reg query 'HKCU\Software\VESK\PLX')
+before=$(plx_reg query 'HKCU\Software\VESK\PLX')
 read -r x y <<<"$(centre 105)"
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 box=$(plx_wine "$HOST" msgbox PLX 10 || true)
@@ -66,15 +66,14 @@ echo "$box"
 check "Help shows the gestures" test "$box" = 'text=DblClick - Exit\r\nLMouse - Delete\r\nRMouse - Add'
 xdotool key Return; sleep 0.5
 check "Enter closes the help box" bash -c "! '$PLX_WINE' '$HOST' msgbox PLX 1 >/dev/null"
-check "Help changes nothing stored" test "$(plx_wine reg query 'HKCU\Software\VESK\PLX')" = "$before"
+check "Help changes nothing stored" test "$(plx_reg query 'HKCU\Software\VESK\PLX')" = "$before"
 
 # Back Color: red picked in the colour picker is stored and shown; Cancel keeps it.
 read -r x y <<<"$(centre 106)"
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 check "picking red" plx_wine "$HOST" color 255 0 0
-sleep 0.5
-check "red is stored as 255" test "$(reg_value COLOR_FON)" = 255
-check "the button turns red" test "$(plx_pixel $((bx - 30)) "$by")" = ff0000
+check "red is stored as 255" wait_reg COLOR_FON 255 10
+check "the button turns red" wait_pixel $((bx - 30)) "$by" ff0000 10
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 check "cancelling the picker" plx_wine "$HOST" color cancel
 sleep 0.5

@@ -36,12 +36,12 @@ check "\"Start\" covers the dialog with the field" wait_pixel "$sx" "$sy" 0000ff
 out=$(plx_wine "$HOST" raise || true)
 echo "$out"
 check "the field started by \"Start\" is not topmost" grep -qx field_topmost=0 <<<"$out"
-sleep 0.5
-check "the dialog shows in front of the field again" test "$(plx_pixel "$sx" "$sy")" != 0000ff
+not_blue() { [[ $(plx_pixel "$1" "$2") != 0000ff ]]; }
+check "the dialog shows in front of the field again" plx_poll 10 not_blue "$sx" "$sy"
 check "the field still shows around it" plx_pixels count "$(shot raised)" 0000ff 400 0 1024 768 --min $((624 * 768 * 8 / 10)) >/dev/null
 check "before the click Random Size is stored as 1" test "$(reg_value SIZE_RANDOM)" = 1
-xdotool mousemove "$cx" "$cy"; sleep 0.2; xdotool click 1; sleep 0.5
-check "the dialog takes a click: Random Size stored as 0" test "$(reg_value SIZE_RANDOM)" = 0
+xdotool mousemove "$cx" "$cy"; sleep 0.2; xdotool click 1
+check "the dialog takes a click: Random Size stored as 0" wait_reg SIZE_RANDOM 0 10
 check "the program runs on" alive "$pid"
 plx_wine "$HOST" close >/dev/null
 check "closing the dialog ends it" plx_wait_pid_exit "$pid" 5

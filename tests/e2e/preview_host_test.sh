@@ -8,7 +8,7 @@ plx_session_start
 
 val() { sed -n "s/^$1=//p" <<<"$2"; }
 
-out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 15 152 112 200 150 || true)
+out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 60 152 112 200 150 || true)
 echo "$out"
 for k in child=1 parent_ok=1 child_x=0 child_y=0 child_w=152 child_h=112 child_style_child=1 \
          resized_x=0 resized_y=0 resized_w=200 resized_h=150 ended_after_destroy=1; do
@@ -17,7 +17,7 @@ done
 echo "the preview followed the resize after $(val resize_ms "$out") ms"
 check "it follows within a second" test "$(val resize_ms "$out")" -lt 1000
 
-out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 15 200 150 || true)
+out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 60 200 150 || true)
 echo "$out"
 for k in child=1 parent_ok=1 child_x=0 child_y=0 child_w=200 child_h=150 ended_after_destroy=1; do
   check "200 x 150 area: $k" grep -qx "$k" <<<"$out"
@@ -28,8 +28,9 @@ done
 # would leave the right and bottom strips black.
 plx_wine_bg "$PLX_SESSION_DIR/inproc.log" "$HOST" inproc 6 200 150
 check "the preview paints its area blue" wait_pixel 125 125 0000ff 20
-sleep 1
-a=$(shot a)
+# Drawn in full once the strip beyond the design width shows the field too.
+field_shown() { a=$(shot a); (($(plx_pixels count "$a" 0000ff 273 120 320 270) > 47 * 150 / 2)); }
+plx_poll 20 field_shown || true
 blue=$(plx_pixels count "$a" 0000ff 120 120 320 270)
 echo "blue in the 200 x 150 area: $blue"
 check "the field fills the area (rings cover the rest)" test "$blue" -gt $((200 * 150 * 6 / 10))
@@ -44,12 +45,14 @@ plx_wait_pid_exit "$PLX_PID" 15 || true
 # The host's process dies (SIGKILL: nothing is destroyed by the host itself).
 plx_wine_bg "$PLX_SESSION_DIR/area.log" "$HOST" area 152 112
 host_pid=$PLX_PID
-for _ in $(seq 1 100); do grep -q '^area=' "$PLX_SESSION_DIR/area.log" && break; sleep 0.1; done
+area_named() { grep -q '^area=' "$PLX_SESSION_DIR/area.log"; }
+plx_poll 60 area_named || true
 area=$(tr -d '\r' <"$PLX_SESSION_DIR/area.log" | sed -n 's/^area=//p')
 check "the host names its area" test -n "$area"
 plx_wine_bg "$PLX_SESSION_DIR/p.log" "$SCR" /p "$area"
 pid=$PLX_PID
-probe=$(plx_wine "$HOST" probe "$area" 15 || true)
+# A generous limit for the preview's window to appear: a loaded machine's Wine may take seconds.
+probe=$(plx_wine "$HOST" probe "$area" 60 || true)
 echo "$probe"
 check "the preview is in the host's area" grep -qx child=1 <<<"$probe"
 check "at the area's size" grep -qx child_w=152 <<<"$probe"

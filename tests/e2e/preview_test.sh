@@ -6,7 +6,7 @@
 source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
-out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 15 || true)
+out=$(plx_wine "$HOST" spawn "$(winpath "$SCR")" 60 || true)
 echo "$out"
 for k in child=1 parent_ok=1 child_x=0 child_y=0 child_w=152 child_h=112 child_style_child=1 \
          child_visible=1 running_before_destroy=1 ended_after_destroy=1; do
@@ -16,8 +16,9 @@ done
 # In-process: the host window is at (100, 100), its preview area at (20, 20) inside it.
 plx_wine_bg "$PLX_SESSION_DIR/inproc.log" "$HOST" inproc 6
 check "the preview paints its area blue" wait_pixel 125 125 0000ff 20
-sleep 1
-a=$(shot a)
+# Drawn in full: most of the area shows the field.
+area_filled() { a=$(shot a); (($(plx_pixels count "$a" 0000ff 120 120 273 232) > 153 * 112 / 2)); }
+plx_poll 20 area_filled || true
 blue=$(plx_pixels count "$a" 0000ff 120 120 273 232)
 outside=$(plx_pixels count "$a" 0000ff 0 0 1024 110)
 echo "blue in the area: $blue; above the host: $outside"

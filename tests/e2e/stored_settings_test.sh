@@ -22,8 +22,9 @@ reg_set SPEED_MAL 0
 reg_set SIZE_RANDOM 0
 plx_wine_bg "$PLX_SESSION_DIR/b.log" "$SCR" /s
 check "the background is the stored green" wait_pixel 3 3 00ff00 20
-sleep 0.5
-b=$(shot b)
+# The rings are drawn by the first ticks; at rest, half a second later nothing has changed.
+rings_shown() { b=$(shot b); black=$(plx_pixels count "$b" 000000); ((black > 1200)); }
+plx_poll 20 rings_shown || true
 sleep 0.5
 c=$(shot c)
 black=$(plx_pixels count "$b" 000000)

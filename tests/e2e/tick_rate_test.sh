@@ -11,7 +11,6 @@ sleep 0.3
 # one pixel to the left per tick.
 xdotool mousemove 900 384; sleep 0.1; xdotool mousedown 3; sleep 0.3
 xdotool mousemove 920 384; sleep 0.1; xdotool mouseup 3
-sleep 0.3
 
 centre() {  # shot file -> centre x of the red ball, times 2
   local x0 y0 x1 y1
@@ -19,6 +18,12 @@ centre() {  # shot file -> centre x of the red ball, times 2
   echo $((x0 + x1))
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The launched ball is on its way once it has left the press point by a few pixels.
+ball_away() {
+  local c
+  plx_screenshot "$PLX_SESSION_DIR/a.png" && c=$(centre "$PLX_SESSION_DIR/a.png") && ((c > 0 && c < 2 * 895))
+}
+check "the launched ball flies left" plx_poll 10 ball_away
 t0=$(now_ms); plx_screenshot "$PLX_SESSION_DIR/a.png"; t1=$(now_ms)
 sleep 4
 t2=$(now_ms); plx_screenshot "$PLX_SESSION_DIR/b.png"; t3=$(now_ms)

@@ -1,7 +1,7 @@
 // Command-line mode, preview handle and dialog owner against a model: the first two
 // characters, without regard to case, pick the mode; the handle is the leading number of the
-// text from the fourth character on, to the nearest integer (halves to even), clamped to 32
-// bits; "/c:N" or "/c N" (blanks and a sign allowed before the digits) names the owner N.
+// text from the fourth character on, to the nearest integer (halves to even), read as a 32-bit
+// handle (-2^31 to 2^32 - 1 keep their low 32 bits, numbers beyond clamp to 32-bit signed); "/c:N" or "/c N" (blanks and a sign allowed before the digits) names the owner N.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -21,10 +21,13 @@ plx::Mode modelMode(std::string_view s) {
 }
 
 int32_t nearest32(double v) {
+    if (std::isnan(v)) return 0;
     if (v <= -2147483648.0) return INT32_MIN;
-    if (v >= 2147483647.0) return INT32_MAX;
+    if (v >= 4294967296.0) return INT32_MAX;
     const double f = std::floor(v), frac = v - f;
     const double r = frac > 0.5 ? f + 1 : frac < 0.5 ? f : (std::fmod(f, 2.0) == 0 ? f : f + 1);
+    if (r >= 4294967296.0) return INT32_MAX;
+    if (r >= 2147483648.0) return static_cast<int32_t>(r - 4294967296.0);
     return static_cast<int32_t>(r);
 }
 

@@ -47,6 +47,35 @@ TEST(PreviewHandle, NumberFromTheFourthCharacterOn) {
     for (const Case& c : cases) EXPECT_EQ(previewHandle(c.arg), c.handle) << '"' << c.arg << '"';
 }
 
+// Hosts may print a handle unsigned: the numbers up to 4294967295 keep their low 32 bits, the
+// signed and the unsigned form of one handle give the same value, and only numbers beyond both
+// ranges are clamped (to a value that names no window).
+TEST(PreviewHandle, UnsignedAndSignExtendedFormsNameTheSameHandle) {
+    struct Case { const char* arg; int32_t handle; };
+    const Case cases[] = {
+        {"/p 2147483648", INT32_MIN},   {"/p 3000000000", -1294967296},  {"/p -1294967296", -1294967296},
+        {"/p 4294967295", -1},          {"/p -1", -1},                   {"/p 4294901866", -65430},
+        {"/p -65430", -65430},          {"/p 4294967294.5", -2},         {"/p 4294967295.4", -1},
+        {"/p 4294967295.5", INT32_MAX}, {"/p 4294967296", INT32_MAX},    {"/p -2147483649", INT32_MIN},
+        {"/p 1e10", INT32_MAX},         {"/p -1e300", INT32_MIN},        {"/p 1e300", INT32_MAX},
+        {"/p:3000000000x", -1294967296},
+    };
+    for (const Case& c : cases) EXPECT_EQ(previewHandle(c.arg), c.handle) << '"' << c.arg << '"';
+}
+
+TEST(WindowHandle, LowThirtyTwoBitsInsideTheSignedAndUnsignedRangesClampedOutside) {
+    struct Case { int64_t n; int32_t handle; };
+    const Case cases[] = {
+        {0, 0},                      {1234, 1234},               {INT32_MAX, INT32_MAX},
+        {int64_t{INT32_MAX} + 1, INT32_MIN}, {UINT32_MAX, -1},   {int64_t{UINT32_MAX} + 1, INT32_MAX},
+        {INT64_MAX, INT32_MAX},      {-1, -1},                   {INT32_MIN, INT32_MIN},
+        {int64_t{INT32_MIN} - 1, INT32_MIN}, {INT64_MIN, INT32_MIN},
+    };
+    for (const Case& c : cases) EXPECT_EQ(windowHandle(c.n), c.handle) << c.n;
+    for (int64_t n : {int64_t{1} << 31, int64_t{3000000000}, int64_t{0xFFFF006A}, int64_t{UINT32_MAX}})
+        EXPECT_EQ(windowHandle(n), windowHandle(n - (int64_t{1} << 32))) << n;
+}
+
 namespace {
 class RecordingWindow : public PreviewWindow {
 public:
@@ -128,6 +157,8 @@ TEST(DialogOwner, SlashCWithColonOrBlankAndANumberNamesTheOwner) {
         {"/c:1234", true, 1234},   {"/C:1234", true, 1234},  {"/c 1234", true, 1234},
         {"/c   77", true, 77},     {"/c:12ab", true, 12},    {"/c:-5", true, -5},
         {"/c:0", true, 0},         {"/c:99999999999", true, INT32_MAX},
+        {"/c:3000000000", true, -1294967296}, {"/c:-1294967296", true, -1294967296},
+        {"/c 4294967295", true, -1},          {"/c:4294967296", true, INT32_MAX},
         {"/c", false, 0},          {"/c:", false, 0},        {"/c ", false, 0},
         {"/c:abc", false, 0},      {"/c1234", false, 0},     {"/c-1234", false, 0},
         {"", false, 0},            {"/a", false, 0},         {"/a:1234", false, 0},

@@ -155,3 +155,40 @@ TEST(BroadPhase, ReusedPassFollowsAChangingList) {
         ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball)));
     }
 }
+
+// Exactly touching pairs (centre distance equal to the sum of the radii, in exact floats) slid
+// across the grid in steps of 1/32 twip, so that their centres straddle the cell boundaries at
+// every offset, left and right of 0, horizontally, vertically and diagonally (a 3-4-5 line of
+// centres). Each pair closes, so the all-pairs pass changes its velocities; the grid must find
+// the same pairs.
+TEST(BroadPhase, ExactContactsAcrossCellBoundariesOnBothSidesOfZero) {
+    struct Line { float dx, dy; const char* what; };
+    const Line lines[] = {{800, 0, "horizontal"}, {0, 800, "vertical"}, {480, 640, "diagonal"},
+                          {-480, 640, "diagonal, leaning left"}};
+    const float r = 400;
+    CollisionPass pass(0);  // the grid even for two balls
+    int pairs = 0, responded = 0;
+    for (const Line& l : lines) {
+        for (float base : {-1603.0f, -803.0f, -3.0f, 797.0f, 1597.0f}) {
+            for (int k = 0; k <= 6 * 32; ++k) {
+                const float x = base + static_cast<float>(k) / 32;
+                // Slide along the pair's own line and across it, so both coordinates meet boundaries.
+                const float y = l.dy == 0 ? x * 0.5f : x;
+                BallList balls(1);
+                balls.push_back(sizedBall(x, y, l.dx / 100, l.dy / 100, r));
+                balls.push_back(sizedBall(x + l.dx, y + l.dy, -l.dx / 100, -l.dy / 100, r));
+                ASSERT_EQ((balls[2].x - balls[1].x) * (balls[2].x - balls[1].x) +
+                              (balls[2].y - balls[1].y) * (balls[2].y - balls[1].y),
+                          800.0f * 800.0f);
+                BallList ref = balls;
+                resolveCollisionsAllPairs(ref);
+                pass.run(balls);
+                ++pairs;
+                if (ref[1].vx != l.dx / 100 || ref[1].vy != l.dy / 100) ++responded;
+                ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball)))
+                    << l.what << " pair at " << x << "," << y;
+            }
+        }
+    }
+    EXPECT_EQ(responded, pairs) << "every exactly touching, closing pair responds";
+}

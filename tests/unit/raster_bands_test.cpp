@@ -128,3 +128,40 @@ TEST(Bands, WorkersRunEveryBandOnceAcrossManyJobs) {
     EXPECT_EQ(total, want);
     EXPECT_EQ(hits[0], 300);
 }
+
+namespace {
+// A raster surface that notes the pool it is handed for its bands.
+class PoolNotingSurface : public RasterSurface {
+public:
+    PoolNotingSurface() : RasterSurface(320, 240, 15, kDesignBackColor) {}
+    void setWorkers(std::shared_ptr<Workers> workers, int fromBalls) override {
+        pool = workers;
+        from = fromBalls;
+        ++calls;
+        RasterSurface::setWorkers(std::move(workers), fromBalls);
+    }
+    std::shared_ptr<Workers> pool;
+    int from = -1, calls = 0;
+};
+}  // namespace
+
+// The screen's threads reach the drawing pass too: a large field draws its rings in bands on
+// the pool (the same pixels, so only the hand-over shows it), from the same field size as the
+// collision pass; one thread hands no pool.
+TEST(Bands, TheScreensPoolIsHandedToTheDrawingPass) {
+    MemoryRegistry reg;
+    SettingsStore store{reg};
+    PoolNotingSurface surface;
+    NullScreenHost host;
+    FrmScreen screen{surface, host, store, [] { return uint64_t{99}; }};
+    if (Workers::cores() < 2) GTEST_SKIP() << "one core: no pool";
+    const int threads = std::min(4, Workers::cores());
+    screen.useThreads(threads);
+    ASSERT_EQ(surface.calls, 1);
+    ASSERT_NE(surface.pool, nullptr);
+    EXPECT_EQ(surface.pool->threads(), threads);
+    EXPECT_EQ(surface.from, FrmScreen::kThreadedFromBalls);
+    screen.useThreads(1);
+    EXPECT_EQ(surface.calls, 2);
+    EXPECT_EQ(surface.pool, nullptr);
+}

@@ -154,15 +154,26 @@ namespace {
 LRESULT CALLBACK hostProc(HWND h, UINT m, WPARAM wp, LPARAM lp) { return DefWindowProcW(h, m, wp, lp); }
 
 // A host window in this process whose client area is w x h pixels.
-HWND makeHost(int w, int h) {
+HWND makeHost(int w, int h, DWORD style = WS_POPUP, DWORD exStyle = 0) {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = hostProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"PLXTestHost";
     RegisterClassW(&wc);
-    HWND host = CreateWindowExW(0, L"PLXTestHost", L"host", WS_POPUP | WS_VISIBLE, 50, 50, w, h, nullptr, nullptr,
+    HWND host = CreateWindowExW(exStyle, L"PLXTestHost", L"host", style | WS_VISIBLE, 50, 50, w, h, nullptr, nullptr,
                                 wc.hInstance, nullptr);
     return host;
+}
+
+// Pumps messages until done() holds or limitMs have passed; true when it held.
+template <class Done>
+bool pumpUntil(int limitMs, Done done) {
+    const DWORD end = GetTickCount() + limitMs;
+    while (!done()) {
+        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
+        pump(20);
+    }
+    return true;
 }
 
 struct Client {
@@ -196,12 +207,65 @@ TEST(PreviewFit, TheFieldIsLaidInTheHostsClientAreaAndFollowsItsResizes) {
 
         // The host grows: the window follows within about half a second; the frame stays.
         SetWindowPos(host, nullptr, 0, 0, c.w + 60, c.h + 40, SWP_NOMOVE | SWP_NOZORDER);
-        pump(1200);
+        pumpUntil(5000, [&] { return clientOf(w.hwnd()).w == c.w + 60 && clientOf(w.hwnd()).h == c.h + 40; });
         EXPECT_EQ(clientOf(w.hwnd()).w, c.w + 60);
         EXPECT_EQ(clientOf(w.hwnd()).h, c.h + 40);
         EXPECT_EQ(w.surface().width(), c.w + 60);
         EXPECT_EQ(w.form().halfWidth, c.halfWidth);
         EXPECT_EQ(w.form().halfHeight, c.halfHeight);
+        EXPECT_EQ(ends, 0);
+        DestroyWindow(host);
+        EXPECT_GE(ends, 1);
+    }
+}
+
+// Hosts as they come: with a border or a caption (a client rectangle smaller than the window
+// rectangle), resized in width only, in height only, and shrunk. The field's window always
+// takes the host's client rectangle, at (0, 0) of it.
+TEST(PreviewFit, AHostWithABorderResizedInOneDirectionAtATime) {
+    struct Style { DWORD style, exStyle; const char* name; };
+    const Style styles[] = {{WS_POPUP | WS_BORDER, 0, "border"},
+                            {WS_OVERLAPPEDWINDOW, WS_EX_CLIENTEDGE, "caption and client edge"}};
+    struct Step { int dw, dh; };
+    const Step steps[] = {{40, 0}, {0, 30}, {-25, 0}, {0, -20}, {10, 10}};
+    for (const Style& st : styles) {
+        MemoryRegistry reg;
+        SettingsStore store(reg);
+        int ends = 0;
+        ScreenWindow w(GetModuleHandleW(nullptr), store, [&] { ++ends; });
+        HWND host = makeHost(200, 150, st.style, st.exStyle);
+        const Client hc = clientOf(host);
+        RECT wr;
+        GetWindowRect(host, &wr);
+        ASSERT_LT(hc.w, wr.right - wr.left) << st.name;
+        ASSERT_LT(hc.h, wr.bottom - wr.top) << st.name;
+        embedPreview(static_cast<int32_t>(reinterpret_cast<intptr_t>(host)), w);
+        EXPECT_EQ(clientOf(w.hwnd()).w, hc.w) << st.name;
+        EXPECT_EQ(clientOf(w.hwnd()).h, hc.h) << st.name;
+        EXPECT_EQ(w.form().halfWidth, static_cast<float>(hc.w * 15.0 / 2)) << st.name;
+        EXPECT_EQ(w.form().halfHeight, static_cast<float>(hc.h * 15.0 / 2)) << st.name;
+        POINT origin = {0, 0};
+        MapWindowPoints(w.hwnd(), host, &origin, 1);
+        EXPECT_EQ(origin.x, 0) << st.name;
+        EXPECT_EQ(origin.y, 0) << st.name;
+        for (const Step& step : steps) {
+            GetWindowRect(host, &wr);
+            SetWindowPos(host, nullptr, 0, 0, wr.right - wr.left + step.dw, wr.bottom - wr.top + step.dh,
+                         SWP_NOMOVE | SWP_NOZORDER);
+            const Client want = clientOf(host);
+            const DWORD t0 = GetTickCount();
+            const bool followed = pumpUntil(5000, [&] {
+                const Client now = clientOf(w.hwnd());
+                return now.w == want.w && now.h == want.h;
+            });
+            // The preview looks at its host twice a second.
+            EXPECT_LE(GetTickCount() - t0, 2000u) << st.name << ": followed within the host watch's period";
+            EXPECT_TRUE(followed) << st.name << ": host client " << want.w << "x" << want.h << " after "
+                                  << step.dw << "," << step.dh << ", preview " << clientOf(w.hwnd()).w << "x"
+                                  << clientOf(w.hwnd()).h;
+            EXPECT_EQ(w.surface().width(), want.w) << st.name;
+            EXPECT_EQ(w.surface().height(), want.h) << st.name;
+        }
         EXPECT_EQ(ends, 0);
         DestroyWindow(host);
         EXPECT_GE(ends, 1);

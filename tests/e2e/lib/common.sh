@@ -1,6 +1,9 @@
 # Shared steps of the end-to-end tests. Source it with the Windows build folder as $1.
 set -euo pipefail
 E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+# The same template as scripts/test.sh, also when a test runs alone.
+: "${PLX_WINE_TEMPLATE:=$(cd "$E2E_LIB/../../.." && pwd)/build/wine-template}"
+export PLX_WINE_TEMPLATE
 source "$E2E_LIB/wine-env.sh"
 source "$E2E_LIB/check.sh"
 # A step that fails outside a check ends the test (set -e): say which one.
@@ -13,10 +16,17 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 # The text stored under a settings value name, or nothing when there is none.
 reg_value() {
-  plx_wine reg query 'HKCU\Software\VESK\PLX' /v "$1" 2>/dev/null |
+  plx_reg query 'HKCU\Software\VESK\PLX' /v "$1" 2>/dev/null |
     awk -v n="$1" '$1 == n && $2 == "REG_SZ" { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
-reg_set() { plx_wine reg add 'HKCU\Software\VESK\PLX' /v "$1" /d "$2" /f >/dev/null 2>&1; }
+# Waits until the settings value NAME holds TEXT; says what it holds when the limit runs out.
+_reg_is() { [[ $(reg_value "$1") == "$2" ]]; }
+wait_reg() {  # NAME TEXT TIMEOUT
+  plx_poll "$3" _reg_is "$1" "$2" && return 0
+  echo "  $1 holds '$(reg_value "$1")', not '$2', after $3 s" >&2
+  return 1
+}
+reg_set() { plx_reg add 'HKCU\Software\VESK\PLX' /v "$1" /d "$2" /f >/dev/null 2>&1; }
 
 shot() { plx_screenshot "$PLX_SESSION_DIR/$1.png"; echo "$PLX_SESSION_DIR/$1.png"; }
 

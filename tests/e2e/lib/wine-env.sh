@@ -16,6 +16,7 @@
 #   plx_poll TIMEOUT COMMAND...       the one wait: until COMMAND succeeds
 #   plx_wait_window_name [--all] NAME TIMEOUT / plx_wait_window_gone NAME TIMEOUT
 #   plx_window_geometry WID / plx_wait_pid_exit PID TIMEOUT / plx_session_pids
+#   plx_reg ARGS...                   wine reg ARGS, retried when reg.exe fails saying nothing
 #
 # A running session exports DISPLAY, WINEPREFIX, WINEDEBUG, WINEDLLOVERRIDES and
 # PLX_SESSION_DIR (scratch space, removed at the end), PLX_WINEPREFIX,
@@ -33,6 +34,10 @@
 #   PLX_PYTHON         python3 for plx_pixels (default /usr/bin/python3)
 #   PLX_DESKTOP_KEEPALIVE=0  do not keep the virtual desktop alive (see
 #                      plx_session_start)
+#   PLX_PREFIX_SHARE   how a session gets its prefix from the template: overlay (an
+#                      overlay mount over the read-only template; needs root), links (hard
+#                      links, the registry files copied), copy (cp -a); default: the first
+#                      of these that works
 #   PLX_X_SERVER=xorg  two monitors: the session runs Xorg with the dummy video
 #                      driver (PLX_XORG_CONFIG, default xorg-two-monitors.conf beside this file;
 #                      needs root) instead of Xvfb, lays a second 1024x768 monitor
@@ -259,8 +264,18 @@ _plx_prefix_reap() {
 # Makes a ready WINEPREFIX at DIR unless DIR/.ready says it exists for this
 # Wine. Safe to call from parallel tests: one builds, the others wait.
 plx_wine_template() {
-  local dir=${1:?usage: plx_wine_template DIR} stamp
+  local dir=${1:?usage: plx_wine_template DIR} try
   dir=$(realpath -m "$dir")
+  # wineboot on a loaded machine can fail once; a second build starts from nothing.
+  for try in 1 2; do
+    _plx_wine_template_once "$dir" && return 0
+    ((try < 2)) && _plx_log "building the Wine template failed; trying again"
+  done
+  return 1
+}
+
+_plx_wine_template_once() {
+  local dir=$1 stamp
   stamp=$(_plx_template_stamp)
   if [[ -f $dir/.ready && $(<"$dir/.ready") == "$stamp" ]]; then
     return 0
@@ -332,7 +347,70 @@ _plx_session_cleanup() {
   _plx_wineserver_stop "$dir/prefix"
   _plx_prefix_reap "$dir/prefix"
   _plx_xvfb_kill "$xvfb_pid"
+  _plx_prefix_unmount "$dir"
   rm -rf "$dir"
+}
+
+# _plx_prefix_unmount DIR
+# Unmounts the overlay of the session in DIR, if it has one; the template is never touched.
+_plx_prefix_unmount() {
+  local dir=$1
+  [[ -e $dir/prefix.overlay ]] || return 0
+  if mountpoint -q "$dir/prefix" 2>/dev/null; then
+    umount "$dir/prefix" 2>/dev/null || umount -l "$dir/prefix" 2>/dev/null ||
+      _plx_log "could not unmount $dir/prefix"
+  fi
+  mountpoint -q "$dir/prefix" 2>/dev/null && return 1
+  rm -f "$dir/prefix.overlay"
+}
+
+# True when this process may mount an overlay (root, or the capability in a container).
+_plx_overlay_possible() {
+  [[ $(id -u) == 0 ]] && command -v mount >/dev/null && command -v mountpoint >/dev/null
+}
+
+# _plx_prefix_make TEMPLATE DIR
+# Gives the session in DIR its prefix DIR/prefix from TEMPLATE without copying the template's
+# 700 MB: an overlay mount (writes go to DIR/overlay/upper; the template stays as it is), else
+# hard links for the files and copies of those Wine rewrites (the registry files, the files at
+# the top), else a plain copy. PLX_PREFIX_SHARE picks one. Sets _PLX_PREFIX_SHARE to the one used.
+_plx_prefix_make() {
+  local tpl=$1 dir=$2 want=${PLX_PREFIX_SHARE:-auto} f
+  local prefix=$dir/prefix
+  if [[ $want == auto || $want == overlay ]] && _plx_overlay_possible; then
+    mkdir -p "$dir/overlay/upper" "$dir/overlay/work" "$prefix"
+    : >"$dir/prefix.overlay"
+    if mount -t overlay overlay -o "lowerdir=$tpl,upperdir=$dir/overlay/upper,workdir=$dir/overlay/work" \
+      "$prefix" 2>"$dir/overlay.log"; then
+      _PLX_PREFIX_SHARE=overlay
+      return 0
+    fi
+    rm -f "$dir/prefix.overlay"
+    rmdir "$prefix" 2>/dev/null || true
+    if [[ $want == overlay ]]; then
+      _plx_log "overlay mount failed: $(tr '\n' ' ' <"$dir/overlay.log")"
+      return 1
+    fi
+  fi
+  if [[ $want == auto || $want == links ]]; then
+    if cp -al "$tpl" "$prefix" 2>"$dir/links.log"; then
+      # Wine rewrites these (the registry on every shutdown): own copies, so that the
+      # template's inodes are never written through a link.
+      for f in "$prefix"/*.reg "$prefix"/.[!.]* "$prefix"/drive_c/windows/*.ini; do
+        [[ -f $f ]] || continue
+        cp --remove-destination -p "$tpl/${f#"$prefix"/}" "$f" || return 1
+      done
+      _PLX_PREFIX_SHARE=links
+      return 0
+    fi
+    rm -rf "$prefix"
+    if [[ $want == links ]]; then
+      _plx_log "hard links failed: $(tr '\n' ' ' <"$dir/links.log")"
+      return 1
+    fi
+  fi
+  cp -a "$tpl" "$prefix" || return 1
+  _PLX_PREFIX_SHARE=copy
 }
 
 # plx_session_start
@@ -346,6 +424,19 @@ plx_session_start() {
     _plx_log "a session is already running in $PLX_SESSION_DIR"
     return 1
   fi
+  # On a loaded machine a start can fail on its way (Wine's desktop late, a helper of Wine
+  # dying): the second try starts from nothing again.
+  local try
+  for try in 1 2 3; do
+    # shellcheck disable=SC2119  # takes no arguments
+    _plx_session_start_once && return 0
+    ((try < 3)) && _plx_log "session start failed (try $try of 3); starting again"
+  done
+  return 1
+}
+
+# shellcheck disable=SC2120  # its "$3" is the old EXIT trap's, from set --
+_plx_session_start_once() {
   local tpl t0 t1 prev owner
   t0=$(_plx_now_us)
   tpl=$(realpath -m "${PLX_WINE_TEMPLATE:-$(_plx_default_template)}")
@@ -379,11 +470,13 @@ plx_session_start() {
     _plx_xvfb_spawn "$PLX_SESSION_DIR"
   fi
   PLX_XVFB_PID=$_PLX_XVFB_PID
-  if ! { flock -s 9 && cp -a "$tpl" "$PLX_WINEPREFIX"; } 9>>"$tpl.lock"; then
-    _plx_log "could not copy the template $tpl"
+  if ! { flock -s 9 && _plx_prefix_make "$tpl" "$PLX_SESSION_DIR"; } 9>>"$tpl.lock"; then
+    _plx_log "could not make a prefix from the template $tpl"
     plx_session_stop
     return 1
   fi
+  # shellcheck disable=SC2034  # for the caller
+  PLX_PREFIX_SHARE_USED=$_PLX_PREFIX_SHARE
   if ! _plx_xvfb_ready "$PLX_SESSION_DIR"; then
     plx_session_stop
     return 1
@@ -433,13 +526,13 @@ plx_session_start() {
   # Warm-up: services, devices and explorer (the virtual desktop) are running,
   # with their output going to files, once this returns. Started later from a
   # test whose output is a pipe, they would keep that pipe open.
-  if ! timeout 60 "$PLX_WINE" cmd.exe /c exit </dev/null >"$PLX_SESSION_DIR/warmup.log" 2>&1 9>&-; then
+  if ! timeout 120 "$PLX_WINE" cmd.exe /c exit </dev/null >"$PLX_SESSION_DIR/warmup.log" 2>&1 9>&-; then
     _plx_log "warm-up run failed: $(tr -d '\r' <"$PLX_SESSION_DIR/warmup.log" | tail -n 3 | tr '\n' ' ')"
     plx_session_stop
     return 1
   fi
-  if [[ ${PLX_X_SERVER:-xvfb} != xorg ]] && ! plx_wait_window_name --all 'Wine desktop$' 10 >/dev/null; then
-    _plx_log "Wine's virtual desktop window did not appear"
+  if [[ ${PLX_X_SERVER:-xvfb} != xorg ]] && ! plx_wait_window_name --all 'Wine desktop$' 60 >/dev/null; then
+    _plx_log "Wine's virtual desktop window did not appear within 60 s"
     plx_session_stop
     return 1
   fi
@@ -482,6 +575,29 @@ plx_wine() {
   local rc
   "$PLX_WINE" "$@" | tr -d '\r'
   rc=${PIPESTATUS[0]}
+  return "$rc"
+}
+
+# plx_reg ARGS...
+# `wine reg ARGS` (stdout without CRs, stderr kept): a call that fails without a word (reg.exe
+# or its Wine process dying on a loaded machine) is tried again, up to 5 times; a failure
+# that says why (a value that is not there) is returned at once.
+plx_reg() {
+  local try rc out err
+  err=${PLX_SESSION_DIR:-${TMPDIR:-/tmp}}/reg-err.$BASHPID
+  for try in 1 2 3 4 5; do
+    rc=0
+    out=$("$PLX_WINE" reg "$@" </dev/null 2>"$err" 9>&- | tr -d '\r'; exit "${PIPESTATUS[0]}") || rc=$?
+    if ((rc == 0)) || [[ -n $out || -s $err ]]; then
+      [[ -n $out ]] && printf '%s\n' "$out"
+      [[ -s $err ]] && tr -d '\r' <"$err" >&2
+      rm -f "$err"
+      return "$rc"
+    fi
+    _plx_log "reg $1 failed without a message (status $rc, try $try of 5)"
+    sleep 0.2
+  done
+  rm -f "$err"
   return "$rc"
 }
 
