@@ -2,6 +2,8 @@
 # A session for the tests of the Linux program plx: its own Xvfb (no Wine), its own HOME.
 #   source tests/e2e/lib/x11-session.sh
 #   plx_x11_session_start [WxHxDEPTH]   exports DISPLAY, HOME, PLX_SESSION_DIR; EXIT trap stops it
+#                                       (PLX_X_SERVER=xorg: Xorg's dummy driver with two monitors,
+#                                       the left one PLX_XORG_LEFT_MODE, as wine-env.sh lays them)
 #   plx_x11_bg LOG ARGS...              runs plx in the background; PLX_PID, stderr to LOG.err
 #   plx_x11_wait PID [TIMEOUT]          waits for PID to end; its exit status in PLX_STATUS
 # With the harness's plx_poll, plx_screenshot, plx_pixel, plx_pixels, check and finish.
@@ -28,9 +30,16 @@ plx_x11_session_start() {
   trap plx_x11_session_stop EXIT
   trap 'exit 130' INT
   trap 'exit 143' TERM
-  _plx_xvfb_spawn "$PLX_SESSION_DIR"
-  PLX_XVFB_PID=$_PLX_XVFB_PID
-  _plx_xvfb_ready "$PLX_SESSION_DIR"
+  if [[ ${PLX_X_SERVER:-xvfb} == xorg ]]; then
+    _plx_xorg_spawn "$PLX_SESSION_DIR"
+    PLX_XVFB_PID=$_PLX_XVFB_PID
+    _plx_xvfb_ready "$PLX_SESSION_DIR"
+    _plx_xorg_two_monitors
+  else
+    _plx_xvfb_spawn "$PLX_SESSION_DIR"
+    PLX_XVFB_PID=$_PLX_XVFB_PID
+    _plx_xvfb_ready "$PLX_SESSION_DIR"
+  fi
   mkdir -p "$PLX_SESSION_DIR/home"
   export DISPLAY=$_PLX_XVFB_DISPLAY HOME=$PLX_SESSION_DIR/home PLX_SESSION_DIR PLX_XVFB_PID
   unset XDG_CONFIG_HOME XSCREENSAVER_WINDOW
