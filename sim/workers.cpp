@@ -1,10 +1,40 @@
 #include "sim/workers.h"
 
+#include <cstdlib>
+#if defined(__linux__)
+#include <sched.h>
+#endif
+
 namespace plx {
 
+#if !defined(_WIN32)  // Windows: win32_workers.cpp
+int Workers::affinityCores() {
+#if defined(__linux__)
+    // Sets of up to 32768 CPUs; a larger machine than that reports EINVAL and counts as unknown.
+    for (int size = 1024; size <= 32768; size *= 2) {
+        cpu_set_t* set = CPU_ALLOC(size);
+        if (!set) return 0;
+        const size_t bytes = CPU_ALLOC_SIZE(size);
+        CPU_ZERO_S(bytes, set);
+        const int rc = sched_getaffinity(0, bytes, set);
+        const int n = rc == 0 ? CPU_COUNT_S(bytes, set) : 0;
+        CPU_FREE(set);
+        if (rc == 0) return n;
+    }
+#endif
+    return 0;
+}
+#endif
+
 int Workers::cores() {
-    const unsigned n = std::thread::hardware_concurrency();
-    return n ? static_cast<int>(n) : 1;
+    if (const char* forced = std::getenv("PLX_THREADS")) {
+        char* end = nullptr;
+        const long n = std::strtol(forced, &end, 10);
+        if (end != forced && *end == '\0' && n >= 1 && n <= 1024) return static_cast<int>(n);
+    }
+    int n = affinityCores();
+    if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+    return n > 0 ? n : 1;
 }
 
 Workers::~Workers() {

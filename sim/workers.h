@@ -21,8 +21,12 @@ public:
     // Runs band(0) .. band(bands - 1), each once, spread over the threads.
     void run(int bands, const std::function<void(int)>& band);
 
-    // The machine's cores (at least 1).
+    // The cores this process may run on (at least 1): its CPU affinity, not every core of the
+    // machine (taskset, containers, a job object). PLX_THREADS=N in the environment (1..1024)
+    // gives N instead, so that tests can run the threaded paths at a chosen count.
     static int cores();
+    // The cores of the process's affinity alone (0 when the system cannot tell).
+    static int affinityCores();
 
 private:
     void loop();
