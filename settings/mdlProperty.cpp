@@ -24,6 +24,7 @@ std::string SettingsStore::readSetting(const std::string& fullName, const std::s
 }
 
 void SettingsStore::writeSetting(const std::string& fullName, const std::string& text) {
+    randomSizeKept_ = false;
     (void)backend_.write(fullName, text);
 }
 
@@ -46,7 +47,16 @@ int16_t SettingsStore::getBallCount() { return static_cast<int16_t>(get("MAX_MAL
 int16_t SettingsStore::getBallSize() { return static_cast<int16_t>(get("SIZE_MAL", 400, lo<int16_t>(), hi<int16_t>())); }
 int16_t SettingsStore::getBallSpeed() { return static_cast<int16_t>(get("SPEED_MAL", 15, lo<int16_t>(), hi<int16_t>())); }
 int32_t SettingsStore::getBackColor() { return static_cast<int32_t>(get("COLOR_FON", 16711680, lo<int32_t>(), hi<int32_t>())); }
-uint8_t SettingsStore::getRandomSize() { return static_cast<uint8_t>(get("SIZE_RANDOM", 1, lo<uint8_t>(), hi<uint8_t>())); }
+uint8_t SettingsStore::getRandomSize() {
+    if (randomSizeKept_) return static_cast<uint8_t>(randomSize_);
+    const int64_t v = get("SIZE_RANDOM", 1, lo<uint8_t>(), hi<uint8_t>());
+    // Kept only after the read and any default it wrote: a write clears it.
+    if (repeatedReads_ > 0 && backend_.costlyReads()) {
+        randomSize_ = v;
+        randomSizeKept_ = true;
+    }
+    return static_cast<uint8_t>(v);
+}
 void SettingsStore::setBallCount(int16_t v) { set("MAX_MAL", v); }
 void SettingsStore::setBallSize(int16_t v) { set("SIZE_MAL", v); }
 void SettingsStore::setBallSpeed(int16_t v) { set("SPEED_MAL", v); }
