@@ -401,7 +401,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
 
     // Rounds of balls whose lists, by the last tick's counts, fill about the budget; each round
     // in parts of about equal work.
-    auto weight = [this](int i) { return int64_t(classOf_[i] == kEverywhere ? 0 : lastCount_[i]) + 8; };
+    auto weight = [this](int i) { return int64_t(lastCount_[i]) + 8; };
     int from = 1;
     while (from < last) {
         int to = from;
@@ -423,7 +423,13 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
             int i = b;
             for (; i < e && out.size() < perPart; ++i) {
                 first_[i] = static_cast<int32_t>(out.size());
-                if (classOf_[i] != kEverywhere) findContacts(balls, i, out, nullptr);
+                if (classOf_[i] != kEverywhere) {
+                    findContacts(balls, i, out, nullptr);
+                } else {
+                    const Ball& bi = balls[i];
+                    for (int j = i + 1; j <= last_; ++j)
+                        if (touching(bi.x, bi.y, bi.radius, balls[j].x, balls[j].y, balls[j].radius)) out.push_back(j);
+                }
                 end_[i] = static_cast<int32_t>(out.size());
                 lastCount_[i] = end_[i] - first_[i];
             }
@@ -437,12 +443,21 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                       e = partBegin_[static_cast<size_t>(p) + 1];
             for (int i = b; i < e; ++i) {
                 Ball& bi = balls[i];
-                if (classOf_[i] == kEverywhere) {
-                    for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
-                } else if (i < stop) {
+                if (i < stop) {
                     for (int32_t k = first_[i]; k < end_[i]; ++k) respond(bi, balls[list[k]]);
                 } else {
                     // Past the part's share of the budget: found here, as the one-thread pass does.
+                    if (classOf_[i] == kEverywhere) {
+                        int found = 0;
+                        for (int j = i + 1; j <= last; ++j)
+                            if (touching(bi.x, bi.y, bi.radius, balls[j].x, balls[j].y, balls[j].radius)) {
+                                respond(bi, balls[j]);
+                                ++found;
+                            }
+                        lastCount_[i] = found;
+                        ++stats_.streamed;
+                        continue;
+                    }
                     contacts_.clear();
                     findContacts(balls, i, contacts_, nullptr);
                     lastCount_[i] = static_cast<int32_t>(contacts_.size());
