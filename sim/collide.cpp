@@ -86,6 +86,17 @@ __attribute__((noinline)) void respond(Ball& bi, Ball& bj) {
     bj.vy = vyj2;
 }
 
+// The listed partners of ball i, in order. The partners lie anywhere in the list of balls, so
+// each would wait for memory: the ones a few pairs ahead are fetched meanwhile (up to `limit`,
+// the end of what may be read).
+inline void respondAll(Ball& bi, BallList& balls, const int32_t* j, const int32_t* end, const int32_t* limit) {
+    constexpr ptrdiff_t kAhead = 8;
+    for (; j != end; ++j) {
+        if (limit - j > kAhead) __builtin_prefetch(&balls[static_cast<size_t>(j[kAhead])]);
+        respond(bi, balls[static_cast<size_t>(*j)]);
+    }
+}
+
 inline void collidePair(Ball& bi, Ball& bj) {
     if (touching(bi.x, bi.y, bi.radius, bj.x, bj.y, bj.radius)) respond(bi, bj);
 }
@@ -377,7 +388,7 @@ void CollisionPass::run(BallList& balls) {
         contacts_.clear();
         findContacts(balls, i, contacts_, &stats_.candidates);
         // Every listed pair passed the contact test, and positions have not changed since.
-        for (int32_t j : contacts_) respond(bi, balls[j]);
+        respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
     }
 }
 
@@ -444,7 +455,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
             for (int i = b; i < e; ++i) {
                 Ball& bi = balls[i];
                 if (i < stop) {
-                    for (int32_t k = first_[i]; k < end_[i]; ++k) respond(bi, balls[list[k]]);
+                    respondAll(bi, balls, list + first_[i], list + end_[i], list + lists_[static_cast<size_t>(p)].size());
                 } else {
                     // Past the part's share of the budget: found here, as the one-thread pass does.
                     if (classOf_[i] == kEverywhere) {
@@ -462,7 +473,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                     findContacts(balls, i, contacts_, nullptr);
                     lastCount_[i] = static_cast<int32_t>(contacts_.size());
                     ++stats_.streamed;
-                    for (int32_t j : contacts_) respond(bi, balls[j]);
+                    respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
                 }
             }
         }
