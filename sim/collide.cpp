@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <new>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -405,6 +407,10 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
     lastCount_.resize(n, 0);
     partBegin_.resize(static_cast<size_t>(parts) + 1);
     partStop_.resize(static_cast<size_t>(parts));
+    if (partDoneSize_ < static_cast<size_t>(parts)) {
+        partDone_.reset(new std::atomic<bool>[static_cast<size_t>(parts)]);
+        partDoneSize_ = static_cast<size_t>(parts);
+    }
     contacts_.reserve(n);
     stats_.classes = classes_;
     stats_.everywhere = static_cast<int>(everywhere_.size());
@@ -427,7 +433,10 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
             while (at < to && acc < target) acc += weight(at++);
         }
         partBegin_[static_cast<size_t>(parts)] = to;
-        workers_->run(parts, [this, &balls, perPart](int p) {
+        for (int p = 0; p < parts; ++p) partDone_[static_cast<size_t>(p)].store(false, std::memory_order_relaxed);
+        // The caller handles each part's pairs as soon as that part is found, while the other
+        // threads find the later parts (or it finds one itself when it would only wait).
+        const std::function<void(int)> find = [this, &balls, perPart](int p) {
             std::vector<int32_t>& out = lists_[static_cast<size_t>(p)];
             out.clear();
             const int b = partBegin_[static_cast<size_t>(p)], e = partBegin_[static_cast<size_t>(p) + 1];
@@ -445,10 +454,14 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                 lastCount_[i] = end_[i] - first_[i];
             }
             partStop_[static_cast<size_t>(p)] = i;
-        });
+            partDone_[static_cast<size_t>(p)].store(true, std::memory_order_release);
+        };
+        workers_->start(parts, find);
         ++stats_.rounds;
         // A long pass could look here, between rounds, for a reason to stop.
         for (int p = 0; p < parts; ++p) {
+            while (!partDone_[static_cast<size_t>(p)].load(std::memory_order_acquire))
+                if (!workers_->helpOne()) std::this_thread::yield();
             const int32_t* list = lists_[static_cast<size_t>(p)].data();
             const int b = partBegin_[static_cast<size_t>(p)], stop = partStop_[static_cast<size_t>(p)],
                       e = partBegin_[static_cast<size_t>(p) + 1];
@@ -477,6 +490,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                 }
             }
         }
+        workers_->finish();
         from = to;
     }
 }

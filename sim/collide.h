@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -103,6 +104,8 @@ private:
     std::vector<std::vector<int32_t>> lists_;
     std::vector<int32_t> first_, end_, lastCount_;
     std::vector<int> partBegin_, partStop_;
+    std::unique_ptr<std::atomic<bool>[]> partDone_;
+    size_t partDoneSize_ = 0;
     Stats stats_;
 };
 

@@ -89,20 +89,35 @@ Workers::~Workers() {
     deleteSync(sync_);
 }
 
-void Workers::work(uint32_t generation) {
+bool Workers::takeOne(uint32_t generation) {
     uint64_t t = ticket_.load(std::memory_order_acquire);
     for (;;) {
         const int bands = static_cast<int>((t >> 16) & 0xFFFF), next = static_cast<int>(t & 0xFFFF);
-        if (static_cast<uint32_t>(t >> 32) != generation || next >= bands) return;
-        if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) continue;
-        // The job cannot end before this band does, so its function stays valid.
-        (*job_)(next);
-        if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
-            lock();  // the caller is either before its check or asleep
-            unlock();
-            wakeForDone();
+        if (static_cast<uint32_t>(t >> 32) != generation || next >= bands) return false;
+        if (ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) {
+            // The job cannot end before this band does, so its function stays valid.
+            (*job_)(next);
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
+                lock();  // the caller is either before its check or asleep
+                unlock();
+                wakeForDone();
+            }
+            return true;
         }
-        t = ticket_.load(std::memory_order_acquire);
+    }
+}
+
+void Workers::work(uint32_t generation) {
+    while (takeOne(generation)) {
+    }
+}
+
+void Workers::waitForAll(int bands) {
+    for (int s = 0; s < kSpinForDone && finished_.load(std::memory_order_acquire) != bands; ++s) pause();
+    if (finished_.load(std::memory_order_acquire) != bands) {
+        lock();
+        while (finished_.load(std::memory_order_acquire) != bands) waitForDone();
+        unlock();
     }
 }
 
@@ -125,21 +140,41 @@ void Workers::loop(uint32_t seen) {
 }
 
 void Workers::runRound(int bands, const std::function<void(int)>& band) {
+    start(bands, band);
+    finish();
+}
+
+void Workers::start(int bands, const std::function<void(int)>& band) {
+    startedBands_ = bands = std::max(0, std::min(bands, kMaxBands));
+    if (threads_ == 1) {
+        serial_ = &band;
+        return;
+    }
+    if (pool_.empty())
+        for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
     job_ = &band;
     finished_.store(0);
     const uint32_t g = generation_.load() + 1;
+    started_ = g;
     ticket_.store(uint64_t(g) << 32 | uint64_t(bands) << 16, std::memory_order_release);
     generation_.store(g, std::memory_order_release);
     lock();  // a thread between its check and its sleep holds the lock
     unlock();
     wakeForJob();
-    work(g);
-    for (int s = 0; s < kSpinForDone && finished_.load(std::memory_order_acquire) != bands; ++s) pause();
-    if (finished_.load(std::memory_order_acquire) != bands) {
-        lock();
-        while (finished_.load(std::memory_order_acquire) != bands) waitForDone();
-        unlock();
+}
+
+bool Workers::helpOne() { return threads_ > 1 && takeOne(started_); }
+
+void Workers::finish() {
+    if (threads_ == 1) {
+        for (int b = 0; b < startedBands_; ++b) (*serial_)(b);
+        serial_ = nullptr;
+        startedBands_ = 0;
+        return;
     }
+    work(started_);
+    waitForAll(startedBands_);
+    startedBands_ = 0;
 }
 
 void Workers::run(int bands, const std::function<void(int)>& band) {
@@ -148,8 +183,6 @@ void Workers::run(int bands, const std::function<void(int)>& band) {
         for (int b = 0; b < bands; ++b) band(b);
         return;
     }
-    if (pool_.empty())
-        for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
     for (int first = 0; first < bands; first += kMaxBands) {
         const int count = std::min(kMaxBands, bands - first);
         if (first == 0) {

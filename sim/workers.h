@@ -23,6 +23,15 @@ public:
     // Runs band(0) .. band(bands - 1), each once, spread over the threads.
     void run(int bands, const std::function<void(int)>& band);
 
+    // The same in three steps, so that the caller can use the bands' results as they come:
+    // start hands the bands (at most 65535, taken in ascending order) to the other threads
+    // and returns; helpOne runs one band not yet taken on the caller's thread (false when
+    // none is left); finish runs what is left and returns when every band is done. With one
+    // thread, start runs nothing and finish runs them all.
+    void start(int bands, const std::function<void(int)>& band);
+    bool helpOne();
+    void finish();
+
     // The cores this process may run on (at least 1): its CPU affinity, not every core of the
     // machine (taskset, containers, a job object). PLX_THREADS=N in the environment (1..1024)
     // gives N instead, so that tests can run the threaded paths at a chosen count.
@@ -44,6 +53,8 @@ private:
     void loop(uint32_t seen);  // a thread's life: each job after generation `seen`
     void runRound(int bands, const std::function<void(int)>& band);
     void work(uint32_t generation);  // takes bands of that job until none is left
+    bool takeOne(uint32_t generation);
+    void waitForAll(int bands);
 
     const int threads_;
     Sync* sync_;
@@ -56,6 +67,10 @@ private:
     std::atomic<uint32_t> generation_{0};
     std::atomic<int> finished_{0};
     std::atomic<bool> stop_{false};
+    // The job begun by start: its generation and band count (0: none).
+    uint32_t started_ = 0;
+    int startedBands_ = 0;
+    const std::function<void(int)>* serial_ = nullptr;  // one thread: the job finish runs
 };
 
 }  // namespace plx

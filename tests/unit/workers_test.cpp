@@ -6,6 +6,7 @@
 
 #include <string>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,24 @@ TEST(Workers, EveryBandRunsOnceInEveryJob) {
                 workers.run(n, [&](int b) { ran[b].fetch_add(1); });
                 for (int b = 0; b < n; ++b) ASSERT_EQ(ran[b].load(), 1) << threads << " threads, band " << b << " of " << n;
             }
+        }
+    }
+}
+
+TEST(Workers, StartedBandsRunOnceWhetherTheCallerHelpsOrNot) {
+    for (int threads : {1, 2, 5}) {
+        Workers workers(threads);
+        std::vector<std::atomic<int>> ran(300);
+        for (int helping : {0, 1}) {
+            for (auto& r : ran) r.store(0);
+            const std::function<void(int)> band = [&](int b) { ran[b].fetch_add(1); };
+            workers.start(300, band);
+            if (threads == 1) EXPECT_EQ(ran[0].load(), 0) << "one thread: nothing before finish";
+            if (helping)
+                while (workers.helpOne()) {
+                }
+            workers.finish();
+            for (int b = 0; b < 300; ++b) ASSERT_EQ(ran[b].load(), 1) << threads << " threads, band " << b;
         }
     }
 }
