@@ -105,7 +105,9 @@ TEST(Workers, StartedBandsRunOnceWhetherTheCallerHelpsOrNot) {
             for (auto& r : ran) r.store(0);
             const std::function<void(int)> band = [&](int b) { ran[b].fetch_add(1); };
             workers.start(300, band);
-            if (threads == 1) EXPECT_EQ(ran[0].load(), 0) << "one thread: nothing before finish";
+            if (threads == 1) {
+                EXPECT_EQ(ran[0].load(), 0) << "one thread: nothing before finish";
+            }
             if (helping)
                 while (workers.helpOne()) {
                 }
