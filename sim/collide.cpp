@@ -116,6 +116,7 @@ constexpr int kMaxClasses = 4;
 // class costs every ball one more look.
 constexpr int kClassShare = 16;
 constexpr int kPartsPerThread = 4;
+constexpr int64_t kDirectFrom = 4;
 
 inline int32_t cellAt(double v, double inv, int32_t n) {
     const double c = std::floor(v * inv);  // NaN cannot occur: v is finite, inv positive
@@ -292,8 +293,8 @@ void CollisionPass::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) 
     parallelFrom_ = fromBalls;
 }
 
-void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32_t>& out,
-                                 int64_t* candidates) const {
+bool CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32_t>& out,
+                                 int64_t* candidates, bool leaveCrowded) const {
     const Ball& bi = balls[i];
     const float xi = bi.x, yi = bi.y, ri = bi.radius;
     const double ari = std::fabs(static_cast<double>(ri));
@@ -320,15 +321,17 @@ void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
         }
     }
     const int later = last_ - i;
-    if (count > later) {
-        // The neighbourhood holds more balls than follow this one: testing those is cheaper,
-        // and they come out in order.
+    if (count * kDirectFrom > later) {
+        // The neighbourhood holds more than a quarter as many balls as follow this one: testing
+        // those is about as cheap as the grid's candidates and their sort, and they come out in
+        // order, so no field costs much more than the all-pairs loop.
         if (candidates) *candidates += later;
+        if (leaveCrowded) return false;
         for (int j = i + 1; j <= last_; ++j) {
             const Ball& bj = balls[j];
             if (touching(xi, yi, ri, bj.x, bj.y, bj.radius)) out.push_back(j);
         }
-        return;
+        return true;
     }
     if (candidates) *candidates += count;
     const size_t begin = out.size();
@@ -355,6 +358,7 @@ void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
         if (touching(xi, yi, ri, bj.x, bj.y, bj.radius)) out.push_back(*it);
     }
     std::sort(out.begin() + static_cast<ptrdiff_t>(begin), out.end());
+    return true;
 }
 
 void CollisionPass::run(BallList& balls) {
@@ -388,7 +392,11 @@ void CollisionPass::run(BallList& balls) {
             continue;
         }
         contacts_.clear();
-        findContacts(balls, i, contacts_, &stats_.candidates);
+        if (!findContacts(balls, i, contacts_, &stats_.candidates, true)) {
+            // A crowded ball: its row of the all-pairs loop as it stands.
+            for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
+            continue;
+        }
         // Every listed pair passed the contact test, and positions have not changed since.
         respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
     }
@@ -444,7 +452,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
             for (; i < e && out.size() < perPart; ++i) {
                 first_[i] = static_cast<int32_t>(out.size());
                 if (classOf_[i] != kEverywhere) {
-                    findContacts(balls, i, out, nullptr);
+                    findContacts(balls, i, out, nullptr, false);
                 } else {
                     const Ball& bi = balls[i];
                     for (int j = i + 1; j <= last_; ++j)
@@ -483,7 +491,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                         continue;
                     }
                     contacts_.clear();
-                    findContacts(balls, i, contacts_, nullptr);
+                    findContacts(balls, i, contacts_, nullptr, false);
                     lastCount_[i] = static_cast<int32_t>(contacts_.size());
                     ++stats_.streamed;
                     respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());

@@ -25,7 +25,7 @@ void resolveCollisionsAllPairs(BallList& balls);
 // the field's box with cells fitted to its radii, sorted by cell, so that the neighbours of a
 // ball in one class are one run of entries per grid row. A ball looks into each class only as
 // far as its own radius and that class's largest reach. A ball whose neighbourhood holds more
-// candidates than there are later balls tests the later balls one by one instead, as the
+// candidates than a quarter of the later balls tests the later balls one by one instead, as the
 // all-pairs loop does, so that no field costs much more than that loop (a field where every
 // ball touches every other, say). Balls that a grid cannot hold honestly (non-finite position
 // or radius, a radius far above the field's mean, a position far outside the others) are tested
@@ -69,7 +69,10 @@ public:
 private:
     bool build(const BallList& balls, int last);
     // Appends the later balls that ball i touches (those that pass the contact test), ascending.
-    void findContacts(const BallList& balls, int i, std::vector<int32_t>& out, int64_t* candidates) const;
+    // A ball whose neighbourhood holds more balls than follow it tests those one by one; with
+    // leaveCrowded it returns false for such a ball instead, having appended nothing.
+    bool findContacts(const BallList& balls, int i, std::vector<int32_t>& out, int64_t* candidates,
+                      bool leaveCrowded) const;
     void runThreaded(BallList& balls, int last);
 
     struct Entry {
