@@ -14,6 +14,11 @@ BASE_BUILD=${2:+$(realpath "$2")}
 ROUNDS=${PLX_MEASURE_ROUNDS:-1}
 [[ -n ${PLX_MEASURE_SCREEN:-} ]] && _PLX_SCREEN=$PLX_MEASURE_SCREEN
 plx_session_start
+if [[ -n ${PLX_MEASURE_SCREEN:-} ]]; then
+  # Wine's virtual desktop of the same size (the registry file is plain text while no server runs).
+  "$PLX_WINESERVER" -k 2>/dev/null || true
+  sed -i "s/^\"Default\"=\"1024x768\"/\"Default\"=\"${PLX_MEASURE_SCREEN%x*}\"/" "$PLX_WINEPREFIX/user.reg"
+fi
 
 ticktime() {  # TICKS ARGS...
   local r b
@@ -24,6 +29,11 @@ ticktime() {  # TICKS ARGS...
     done
   done
 }
+if [[ -n ${PLX_MEASURE_FIELDS:-} ]]; then  # "TICKS ARGS;TICKS ARGS;..." instead of the list below
+  IFS=';' read -ra fields <<<"$PLX_MEASURE_FIELDS"
+  for f in "${fields[@]}"; do ticktime $f; done
+  exit 0
+fi
 ticktime 2000
 ticktime 2000 --balls 20 --random-size 0
 ticktime 100 --balls 1000 --random-size 1
