@@ -5,24 +5,26 @@
 source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 hwm_mb() { awk '/^VmHWM:/ { print int($2 / 1024) }' "/proc/$1/status"; }
-moving() {  # two screenshots differ: the field ticks
-  local a b
-  a=$(shot a)
-  sleep 0.2
-  b=$(shot b)
-  [[ $(plx_pixels diff "$a" "$b") -gt 0 ]]
+changed_from() {  # SHOT: the screen differs from that screenshot (a tick of the field has shown)
+  local b
+  b=$(shot now)
+  [[ $(plx_pixels diff "$1" "$b") -gt 0 ]]
 }
-field_hwm() {  # LOG TICKS: starts /s, waits for TICKS changes of the picture, prints the peak in MB
+field_hwm() {  # LOG TICKS: starts /s, waits for TICKS ticks to show, prints the peak in MB
   plx_wine_bg "$PLX_SESSION_DIR/$1" "$SCR" /s
   local pid=$PLX_PID k
   local t0=$SECONDS
-  for ((k = 0; k < $2; k++)); do plx_poll 120 moving; done
+  for ((k = 0; k < $2; k++)); do
+    cp "$(shot before)" "$PLX_SESSION_DIR/before-$k.png"
+    plx_poll 60 changed_from "$PLX_SESSION_DIR/before-$k.png"
+  done
   echo "$1: $2 changes of the picture within $((SECONDS - t0)) s" >&2
   hwm_mb "$pid"
   kill "$pid"
   plx_wait_pid_exit "$pid" 20 >/dev/null || true
 }
 reg_set SIZE_RANDOM 0
+# A tick of the densest field takes about 3 s under Wine; the first ones start at the centre.
 default=$(field_hwm default.log 2)
 reg_set MAX_MAL 32767
 reg_set SIZE_MAL 32767
