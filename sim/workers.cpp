@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <exception>
 #if defined(__linux__)
 #include <sched.h>
 #endif
@@ -150,8 +151,13 @@ void Workers::start(int bands, const std::function<void(int)>& band) {
         serial_ = &band;
         return;
     }
-    if (pool_.empty())
-        for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
+    if (pool_.empty()) {
+        // A thread the system will not start leaves its share to the others (the caller at least).
+        try {
+            for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
+        } catch (const std::exception&) {
+        }
+    }
     job_ = &band;
     finished_.store(0);
     const uint32_t g = generation_.load() + 1;
