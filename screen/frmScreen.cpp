@@ -34,6 +34,7 @@ void FrmScreen::start(const std::vector<FieldRect>& monitors) {
     const int n = std::max<int16_t>(settings_.getBallCount(), 0);
     balls.assign(static_cast<size_t>(n) + 1, Ball{});
     surface_.setBackColor(settings_.getBackColor());
+    const SettingsStore::RepeatedReads sameRandomSize(settings_);
     for (int i = 1; i <= n; ++i) {
         random_.reseed(clock_());
         const bool randomSize = settings_.getRandomSize() != 0;

@@ -27,6 +27,11 @@ int64_t isqrt(int64_t n) {
 
 // More boxes than this are folded into one: copying many tiny boxes costs more than it saves.
 constexpr size_t kMaxDirtyRects = 64;
+// The side of a tile of the changed-pixel map, in pixels.
+constexpr int kTile = 32;
+// Boxes given back from the tile map at most: each is one copy call, but fewer would have to
+// be coarser (a 300-ball field at 1920 x 1080 needs about 200 for under half the window).
+constexpr size_t kMaxTileBoxes = 256;
 
 // Rings wider than this are drawn row by row with square roots rather than from a table.
 constexpr int64_t kMaxTableRadius = 4096;
@@ -96,6 +101,10 @@ void RasterSurface::markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     y1 = std::min<int64_t>(y1, height_ - 1);
     if (x0 > x1 || y0 > y1) return;
     const PixelRect r = {int(x0), int(y0), int(x1 + 1), int(y1 + 1)};
+    if (tiled_) {
+        markTiles(r);
+        return;
+    }
     // A ring erased and drawn a few pixels on overlaps its last box: one box for both.
     if (!dirty_.empty() && dirty_.back().intersects(r)) {
         dirty_.back().unite(r);
@@ -105,10 +114,25 @@ void RasterSurface::markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
         dirty_.push_back(r);
         return;
     }
-    PixelRect all = r;
-    for (const PixelRect& d : dirty_) all.unite(d);
+    // Too many boxes: from here on, tiles.
+    tilesX_ = (width_ + kTile - 1) / kTile;
+    tilesY_ = (height_ + kTile - 1) / kTile;
+    tiles_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
+    tiled_ = true;
+    for (const PixelRect& d : dirty_) markTiles(d);
     dirty_.clear();
-    dirty_.push_back(all);
+    markTiles(r);
+}
+
+void RasterSurface::markTiles(const PixelRect& r) {
+    const int tx0 = r.left / kTile, tx1 = (r.right - 1) / kTile;
+    for (int ty = r.top / kTile; ty <= (r.bottom - 1) / kTile; ++ty)
+        std::fill_n(tiles_.begin() + static_cast<ptrdiff_t>(ty) * tilesX_ + tx0, tx1 - tx0 + 1, uint8_t{1});
+}
+
+void RasterSurface::clearDirty() {
+    dirty_.clear();
+    tiled_ = false;
 }
 
 uint32_t RasterSurface::toPixel(int32_t color) {
@@ -129,12 +153,59 @@ void RasterSurface::resize(int width, int height) {
     stride_ = width;
     width_ = width;
     height_ = height;
-    dirty_.clear();
+    clearDirty();
     markDirty(0, 0, width_ - 1, height_ - 1);
 }
 
 void RasterSurface::takeDirtyRects(std::vector<PixelRect>& out) {
     out.clear();
+    if (tiled_) {
+        // Runs of marked tiles along each tile row, a run continuing the box above it when it
+        // spans the same columns. Tiles twice as large (each the union of four) when that gives
+        // too many boxes.
+        int side = kTile, tx = tilesX_, ty = tilesY_;
+        coarse_ = tiles_;
+        for (;;) {
+            out.clear();
+            active_.clear();  // boxes that end at the current row's top, by index
+            for (int y = 0; y < ty; ++y) {
+                next_.clear();
+                const uint8_t* row = coarse_.data() + static_cast<ptrdiff_t>(y) * tx;
+                for (int x = 0; x < tx;) {
+                    if (!row[x]) {
+                        ++x;
+                        continue;
+                    }
+                    int e = x;
+                    while (e < tx && row[e]) ++e;
+                    const PixelRect r = {x * side, y * side, std::min(e * side, width_), std::min((y + 1) * side, height_)};
+                    size_t k = 0;
+                    while (k < active_.size() && !(out[active_[k]].left == r.left && out[active_[k]].right == r.right)) ++k;
+                    if (k < active_.size()) {
+                        out[active_[k]].bottom = r.bottom;
+                        next_.push_back(active_[k]);
+                    } else {
+                        next_.push_back(out.size());
+                        out.push_back(r);
+                    }
+                    x = e;
+                }
+                active_.swap(next_);
+            }
+            if (out.size() <= kMaxTileBoxes || (tx == 1 && ty == 1)) break;
+            const int nx = (tx + 1) / 2, ny = (ty + 1) / 2;
+            std::vector<uint8_t> next(static_cast<size_t>(nx) * ny, 0);
+            for (int y = 0; y < ty; ++y)
+                for (int x = 0; x < tx; ++x)
+                    if (coarse_[static_cast<size_t>(y) * tx + x]) next[static_cast<size_t>(y / 2) * nx + x / 2] = 1;
+            coarse_.swap(next);
+            tx = nx;
+            ty = ny;
+            side *= 2;
+        }
+        clearDirty();
+        return;
+    }
     out.swap(dirty_);
     dirty_.reserve(kMaxDirtyRects);
 }
@@ -160,7 +231,7 @@ void RasterSurface::fill(uint32_t value) {
     // Clearing a surface that is already clean (several removals in one release) is free.
     if (clean_ && width_ > 0 && height_ > 0 && pix_[0] == value) return;
     for (int y = 0; y < height_; ++y) std::fill_n(pix_ + static_cast<size_t>(y) * stride_, width_, value);
-    dirty_.clear();
+    clearDirty();
     markDirty(0, 0, width_ - 1, height_ - 1);
     clean_ = true;
 }

@@ -47,7 +47,9 @@ public:
     int stride() const { return stride_; }
     uint32_t pixel(int x, int y) const { return pix_[static_cast<size_t>(y) * stride_ + x]; }
     // The boxes of pixels changed since the last call (swapped into out): a few boxes rather
-    // than their union, so that scattered changes stay small.
+    // than their union, so that scattered changes stay small. Past 64 boxes the changes are
+    // kept as a map of 32-pixel tiles, given back as at most 256 boxes of whole tiles, which do
+    // not overlap (coarser tiles when finer ones would need more boxes).
     void takeDirtyRects(std::vector<PixelRect>& out);
     // World position of a pixel's top-left corner (for mouse positions).
     float worldX(double px) const;
@@ -101,6 +103,8 @@ private:
     void span(int64_t y, int64_t x0, int64_t x1, uint32_t value);  // inclusive, clipped
     void block(int64_t x, int64_t y, int size, uint32_t value);
     void markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1);  // inclusive, clipped
+    void markTiles(const PixelRect& r);
+    void clearDirty();
 
     int width_, height_;
     std::vector<uint32_t> own_;
@@ -110,6 +114,11 @@ private:
     int32_t backColor_;
     int drawStyle_ = kDrawInsideSolid, drawWidth_ = 4;
     std::vector<PixelRect> dirty_;
+    // The tile map (tilesX_ x tilesY_ tiles of kTile pixels) once the boxes are too many.
+    bool tiled_ = false;
+    int tilesX_ = 0, tilesY_ = 0;
+    std::vector<uint8_t> tiles_, coarse_;
+    std::vector<size_t> active_, next_;
     bool clean_ = false;  // nothing drawn since the last fill in backColor_
     std::unordered_map<uint64_t, std::vector<RowSpan>> tables_;
     // The tables of the current pen width by radius, found without hashing.

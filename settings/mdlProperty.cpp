@@ -27,6 +27,7 @@ std::string SettingsStore::readSetting(const std::string& fullName, const std::s
 }
 
 void SettingsStore::writeSetting(const std::string& fullName, const std::string& text) {
+    randomSizeKept_ = false;
     (void)backend_.write(fullName, text);
 }
 
@@ -58,7 +59,20 @@ int32_t SettingsStore::getBackColor(bool* readable) {
     return static_cast<int32_t>(get("COLOR_FON", 16711680, lo<int32_t>(), hi<int32_t>(), readable));
 }
 uint8_t SettingsStore::getRandomSize(bool* readable) {
-    return static_cast<uint8_t>(get("SIZE_RANDOM", 1, lo<uint8_t>(), hi<uint8_t>(), readable));
+    if (randomSizeKept_) {
+        if (readable) *readable = randomSizeReadable_;
+        return static_cast<uint8_t>(randomSize_);
+    }
+    bool read = true;
+    const int64_t v = get("SIZE_RANDOM", 1, lo<uint8_t>(), hi<uint8_t>(), &read);
+    if (readable) *readable = read;
+    // Kept only after the read and any default it wrote: a write clears it.
+    if (repeatedReads_ > 0 && backend_.costlyReads()) {
+        randomSize_ = v;
+        randomSizeReadable_ = read;
+        randomSizeKept_ = true;
+    }
+    return static_cast<uint8_t>(v);
 }
 void SettingsStore::setBallCount(int16_t v) { set("MAX_MAL", v); }
 void SettingsStore::setBallSize(int16_t v) { set("SIZE_MAL", v); }

@@ -1,6 +1,7 @@
 #pragma once
 // The settings store: five text values under one per-user registry key, each created with its
-// default the first time it is read. Nothing is cached: every call goes to the backend.
+// default the first time it is read. Every call goes to the backend, except the repeated reads
+// of one value while a field starts (RepeatedReads).
 #include <cstdint>
 #include <string>
 
@@ -18,6 +19,9 @@ public:
     virtual Read read(const std::string& fullName, std::string& text) = 0;
     // Stores text as a string value, creating the key when needed. False when it failed.
     virtual bool write(const std::string& fullName, const std::string& text) = 0;
+    // True when a read costs far more than copying a short text (the system registry): the
+    // store may then answer a value read over and over from memory (SettingsStore::RepeatedReads).
+    virtual bool costlyReads() const { return false; }
 };
 
 class SettingsStore {
@@ -45,10 +49,31 @@ public:
     void setBackColor(int32_t v);
     void setRandomSize(uint8_t v);
 
+    // While one is alive, and the backend's reads are costly, "SIZE_RANDOM" (read once per
+    // ball when a field starts) comes from the backend once and then from memory, until the
+    // store writes anything. Each call still gives what the backend would: only the store
+    // writes within that time.
+    class RepeatedReads {
+    public:
+        explicit RepeatedReads(SettingsStore& s) : s_(s) { ++s_.repeatedReads_; }
+        ~RepeatedReads() {
+            if (--s_.repeatedReads_ == 0) s_.randomSizeKept_ = false;
+        }
+        RepeatedReads(const RepeatedReads&) = delete;
+        RepeatedReads& operator=(const RepeatedReads&) = delete;
+
+    private:
+        SettingsStore& s_;
+    };
+
 private:
     int64_t get(const char* name, int64_t defaultValue, int64_t lo, int64_t hi, bool* readable);
     void set(const char* name, int64_t v);
     RegistryBackend& backend_;
+    int repeatedReads_ = 0;
+    bool randomSizeKept_ = false;
+    int64_t randomSize_ = 0;
+    bool randomSizeReadable_ = true;
 };
 
 }  // namespace plx

@@ -13,6 +13,7 @@ public:
     std::map<std::string, std::string> values;
     std::map<std::string, bool> unreadable;  // names whose read fails although they exist
     bool failWrites = false;
+    bool costly = false;  // what costlyReads answers
     std::vector<std::string> log;  // "R name" / "W name=text", in call order
 
     Read read(const std::string& fullName, std::string& text) override {
@@ -23,6 +24,7 @@ public:
         text = it->second;
         return Read::Ok;
     }
+    bool costlyReads() const override { return costly; }
     bool write(const std::string& fullName, const std::string& text) override {
         log.push_back("W " + fullName + "=" + text);
         if (failWrites) return false;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <new>
+#include <thread>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -85,23 +88,39 @@ __attribute__((noinline)) void respond(Ball& bi, Ball& bj) {
     bj.vy = vyj2;
 }
 
+// The listed partners of ball i, in order. The partners lie anywhere in the list of balls, so
+// each would wait for memory: the ones a few pairs ahead are fetched meanwhile (up to `limit`,
+// the end of what may be read).
+inline void respondAll(Ball& bi, BallList& balls, const int32_t* j, const int32_t* end, const int32_t* limit) {
+    constexpr ptrdiff_t kAhead = 8;
+    for (; j != end; ++j) {
+        if (limit - j > kAhead) __builtin_prefetch(&balls[static_cast<size_t>(j[kAhead])]);
+        respond(bi, balls[static_cast<size_t>(*j)]);
+    }
+}
+
 inline void collidePair(Ball& bi, Ball& bj) {
     if (touching(bi.x, bi.y, bi.radius, bj.x, bj.y, bj.radius)) respond(bi, bj);
 }
 
-// Cell coordinates stay within this range: floor(x / cell) is then exact to far below the
-// safety margin of a cell, and neighbour arithmetic cannot overflow.
-constexpr double kMaxCell = double(1 << 30);
 // Balls with a radius above this multiple of the mean are tested against every ball rather
 // than widening every cell.
 constexpr double kBigRadius = 4.0;
 // Above this the square of a sum of two radii can overflow to an infinite limit, which every
 // pair passes, however far apart: such balls are tested against every ball too.
 constexpr double kHugeRadius = 1e18;
-constexpr uint32_t kNotInGrid = ~0u;
+constexpr uint8_t kEverywhere = 0xFF;
+constexpr int kBins = 64;
+constexpr int kMaxClasses = 4;
+// A class that would hold less than this share of the balls joins the next larger one: each
+// class costs every ball one more look.
+constexpr int kClassShare = 16;
+constexpr int kPartsPerThread = 4;
+constexpr int64_t kDirectFrom = 4;
 
-inline uint32_t hashCell(int32_t cx, int32_t cy) {
-    return (static_cast<uint32_t>(cx) * 0x9E3779B1u) ^ (static_cast<uint32_t>(cy) * 0x85EBCA77u);
+inline int32_t cellAt(double v, double inv, int32_t n) {
+    const double c = std::floor(v * inv);  // NaN cannot occur: v is finite, inv positive
+    return c < 0 ? 0 : c > n - 1 ? n - 1 : static_cast<int32_t>(c);
 }
 }  // namespace
 
@@ -111,14 +130,15 @@ void resolveCollisionsAllPairs(BallList& balls) {
         for (int j = i + 1; j <= last; ++j) collidePair(balls[i], balls[j]);
 }
 
-void CollisionPass::build(const BallList& balls, int last) {
+bool CollisionPass::build(const BallList& balls, int last) {
     const size_t n = static_cast<size_t>(last) + 1;
-    cellX_.resize(n);
-    cellY_.resize(n);
-    bucketOf_.assign(n, kNotInGrid);
+    classOf_.assign(n, kEverywhere);
+    cellOf_.resize(n);
     everywhere_.clear();
+    classes_ = 0;
+    last_ = last;
 
-    // Cell size from the radii of the ordinary balls.
+    // The typical radius, from the balls with finite numbers.
     double sum = 0;
     int finite = 0;
     for (int i = 1; i <= last; ++i) {
@@ -129,57 +149,140 @@ void CollisionPass::build(const BallList& balls, int last) {
         }
     }
     const double cap = std::min(finite ? kBigRadius * sum / finite : 0.0, kHugeRadius);
+    auto fits = [cap](const Ball& b) {  // false for NaN and infinities too
+        return std::fabs(static_cast<double>(b.x)) < 1e30 && std::fabs(static_cast<double>(b.y)) < 1e30 &&
+               std::fabs(static_cast<double>(b.radius)) <= cap;
+    };
+    // The box of those balls. A few far outside the others would stretch it: when it is much
+    // larger than the box of the middle 96 % (widened by half its size on each side), that box
+    // is used and the balls outside it are tested against all.
     double rmax = 0;
-    for (int i = 1; i <= last; ++i) {
-        const Ball& b = balls[i];
-        const double r = std::fabs(static_cast<double>(b.radius));
-        if (std::isfinite(b.x) && std::isfinite(b.y) && r <= cap) rmax = std::max(rmax, r);
-    }
-    // Two balls in cells that are not neighbours are more than one cell apart on some axis.
-    // The contact test passes only below (ri + rj)(1 + 2^-22) or so after its roundings, so
-    // a cell a little wider than the largest diameter keeps every touching pair in neighbour
-    // cells. The floor keeps radius-0 fields from needing absurdly small cells.
-    cell_ = std::max(2.0 * rmax * (1.0 + 1.0 / 4096), 1.0);
-    rmax_ = rmax;
-
-    size_t inGrid = 0;
-    for (int i = 1; i <= last; ++i) {
-        const Ball& b = balls[i];
-        const double r = std::fabs(static_cast<double>(b.radius));
-        const double gx = std::floor(b.x / cell_), gy = std::floor(b.y / cell_);
-        // The comparisons are false for NaN and infinity too.
-        if (r <= cap && gx > -kMaxCell && gx < kMaxCell && gy > -kMaxCell && gy < kMaxCell) {
-            cellX_[i] = static_cast<int32_t>(gx);
-            cellY_[i] = static_cast<int32_t>(gy);
-            bucketOf_[i] = 0;  // placed below
-            ++inGrid;
-        } else {
-            everywhere_.push_back(i);
+    scratch_.clear();
+    for (int i = 1; i <= last; ++i)
+        if (fits(balls[i])) {
+            scratch_.push_back(balls[i].x);
+            rmax = std::max(rmax, std::fabs(static_cast<double>(balls[i].radius)));
         }
+    const size_t m = scratch_.size();
+    if (m == 0) {
+        for (int i = 1; i <= last; ++i) everywhere_.push_back(i);
+        return true;
     }
+    auto range = [this, m](double& lo, double& hi, double& qlo, double& qhi) {
+        const auto mm = std::minmax_element(scratch_.begin(), scratch_.end());
+        lo = *mm.first;
+        hi = *mm.second;
+        const size_t a = m / 50, b = m - 1 - m / 50;
+        std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(a), scratch_.end());
+        qlo = scratch_[a];
+        std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(b), scratch_.end());
+        qhi = scratch_[b];
+        const double widen = (qhi - qlo) / 2;
+        qlo -= widen;
+        qhi += widen;
+    };
+    double x0, x1, qx0, qx1, y0, y1, qy0, qy1;
+    range(x0, x1, qx0, qx1);
+    scratch_.clear();
+    for (int i = 1; i <= last; ++i)
+        if (fits(balls[i])) scratch_.push_back(balls[i].y);
+    range(y0, y1, qy0, qy1);
+    const double margin = 2 * rmax + 1;
+    if ((x1 - x0 + margin) * (y1 - y0 + margin) > 4 * (qx1 - qx0 + margin) * (qy1 - qy0 + margin)) {
+        x0 = std::max(x0, qx0);
+        x1 = std::min(x1, qx1);
+        y0 = std::max(y0, qy0);
+        y1 = std::min(y1, qy1);
+    }
+    ox_ = x0;
+    oy_ = y0;
+    const double width = x1 - x0, height = y1 - y0;
 
-    uint32_t buckets = 1;
-    while (buckets < 2 * inGrid) buckets <<= 1;
-    mask_ = buckets - 1;
-    bucketStart_.assign(static_cast<size_t>(buckets) + 1, 0);
+    // Classes of radii: up to four of about equal counts, from a histogram of |radius|.
+    int hist[kBins] = {};
+    int inGrid = 0;
     for (int i = 1; i <= last; ++i) {
-        if (bucketOf_[i] == kNotInGrid) continue;
-        const uint32_t b = hashCell(cellX_[i], cellY_[i]) & mask_;
-        bucketOf_[i] = b;
-        ++bucketStart_[b + 1];
+        const Ball& b = balls[i];
+        if (!(fits(b) && b.x >= x0 && b.x <= x1 && b.y >= y0 && b.y <= y1)) {
+            everywhere_.push_back(i);
+            continue;
+        }
+        const double r = std::fabs(static_cast<double>(b.radius));
+        const int bin = rmax > 0 ? std::min(kBins - 1, static_cast<int>(r / rmax * kBins)) : 0;
+        classOf_[i] = static_cast<uint8_t>(bin);  // the bin for now
+        ++hist[bin];
+        ++inGrid;
     }
-    for (uint32_t b = 0; b < buckets; ++b) bucketStart_[b + 1] += bucketStart_[b];
-    entries_.resize(inGrid);
-    // Filling in index order keeps each bucket sorted by ball index. bucketStart_[b] walks
-    // forward to the bucket's end here and is set back afterwards.
+    if (inGrid == 0) return true;
+    int classOfBin[kBins] = {};
+    {
+        int cls = 0, inClass = 0, seen = 0;
+        for (int bin = 0; bin < kBins; ++bin) {
+            classOfBin[bin] = cls;
+            inClass += hist[bin];
+            seen += hist[bin];
+            if (cls < kMaxClasses - 1 && int64_t(seen) * kMaxClasses >= int64_t(cls + 1) * inGrid &&
+                int64_t(inClass) * kClassShare >= inGrid && seen < inGrid) {
+                ++cls;
+                inClass = 0;
+            }
+        }
+        classes_ = classOfBin[kBins - 1] + 1;
+    }
+    int count[kMaxClasses] = {};
+    for (Grid& g : grids_) g.rmax = 0;
     for (int i = 1; i <= last; ++i) {
-        const uint32_t b = bucketOf_[i];
-        if (b == kNotInGrid) continue;
-        const Ball& ball = balls[i];
-        entries_[bucketStart_[b]++] = Entry{i, cellX_[i], cellY_[i], ball.x, ball.y, ball.radius};
+        if (classOf_[i] == kEverywhere) continue;
+        const int c = classOfBin[classOf_[i]];
+        classOf_[i] = static_cast<uint8_t>(c);
+        ++count[c];
+        grids_[c].rmax = std::max(grids_[c].rmax, std::fabs(static_cast<double>(balls[i].radius)));
     }
-    for (uint32_t b = buckets; b > 0; --b) bucketStart_[b] = bucketStart_[b - 1];
-    bucketStart_[0] = 0;
+    // Each class's cells: about its largest radius wide, but no more cells than about twice
+    // its balls, and at least one unit.
+    uint32_t base = 0;
+    for (int c = 0; c < classes_; ++c) {
+        Grid& g = grids_[c];
+        const double k = 2.0 * count[c] + 16;
+        g.cell = std::max({g.rmax, std::sqrt(width * height / k), std::max(width, height) / k, 1.0});
+        g.inv = 1.0 / g.cell;
+        g.w = static_cast<int32_t>(std::floor(width * g.inv)) + 1;
+        g.h = static_cast<int32_t>(std::floor(height * g.inv)) + 1;
+        g.base = base;
+        base += static_cast<uint32_t>(count[c]);
+        g.start.assign(static_cast<size_t>(g.w) * g.h + 1, 0);
+    }
+    for (int i = 1; i <= last; ++i) {
+        const uint8_t c = classOf_[i];
+        if (c == kEverywhere) continue;
+        Grid& g = grids_[c];
+        const Ball& b = balls[i];
+        const uint32_t cell = static_cast<uint32_t>(cellAt(static_cast<double>(b.y) - oy_, g.inv, g.h)) *
+                                  static_cast<uint32_t>(g.w) +
+                              static_cast<uint32_t>(cellAt(static_cast<double>(b.x) - ox_, g.inv, g.w));
+        cellOf_[i] = cell;
+        ++g.start[cell + 1];
+    }
+    for (int c = 0; c < classes_; ++c) {
+        std::vector<uint32_t>& st = grids_[c].start;
+        for (size_t q = 1; q < st.size(); ++q) st[q] += st[q - 1];
+    }
+    entries_.resize(base);
+    // Filling in index order keeps each cell sorted by ball index. start[cell] walks forward
+    // to the cell's end here and is set back afterwards.
+    for (int i = 1; i <= last; ++i) {
+        const uint8_t c = classOf_[i];
+        if (c == kEverywhere) continue;
+        Grid& g = grids_[c];
+        const Ball& b = balls[i];
+        entries_[g.base + g.start[cellOf_[i]]++] = Entry{b.x, b.y, b.radius, i};
+    }
+    for (int c = 0; c < classes_; ++c) {
+        std::vector<uint32_t>& st = grids_[c].start;
+        for (size_t q = st.size() - 1; q > 0; --q) st[q] = st[q - 1];
+        st[0] = 0;
+    }
+    return true;
 }
 
 CollisionPass::CollisionPass(int allPairsBelow) : allPairsBelow_(allPairsBelow) {}
@@ -190,26 +293,62 @@ void CollisionPass::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) 
     parallelFrom_ = fromBalls;
 }
 
-void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32_t>& out) const {
-    const size_t begin = out.size();
+bool CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32_t>& out,
+                                 int64_t* candidates, bool leaveCrowded) const {
     const Ball& bi = balls[i];
-    const int32_t cx = cellX_[i], cy = cellY_[i];
     const float xi = bi.x, yi = bi.y, ri = bi.radius;
-    // A quick reject on each axis before the exact test: a pair that passes that test is
-    // at most (|ri| + |rj|)(1 + 2^-22) apart, far inside this reach; the absolute part
+    const double ari = std::fabs(static_cast<double>(ri));
+    // Each class is searched within a square reach of the ball. A pair that passes the exact
+    // test is at most (|ri| + |rj|)(1 + 2^-22) apart, far inside this reach; the absolute part
     // covers squares that round to zero.
-    const float reach = f((std::fabs(static_cast<double>(ri)) + rmax_) * (1.0 + 1.0 / 1024) + 1e-15);
-    for (int32_t ny = cy - 1; ny <= cy + 1; ++ny) {
-        for (int32_t nx = cx - 1; nx <= cx + 1; ++nx) {
-            const uint32_t b = hashCell(nx, ny) & mask_;
-            const Entry* e = entries_.data() + bucketStart_[b];
-            const Entry* end = entries_.data() + bucketStart_[b + 1];
-            // Only later balls: the bucket is sorted by index.
-            e = std::upper_bound(e, end, i, [](int v, const Entry& x) { return v < x.index; });
+    struct Look {
+        float reach;
+        int32_t x0, x1, y0, y1;
+    } looks[kMaxClasses];
+    int64_t count = static_cast<int64_t>(everywhere_.size());
+    for (int c = 0; c < classes_; ++c) {
+        const Grid& g = grids_[c];
+        Look& l = looks[c];
+        l.reach = f((ari + g.rmax) * (1.0 + 1.0 / 1024) + 1e-15);
+        const double reach = l.reach;
+        l.x0 = cellAt((xi - reach) - ox_, g.inv, g.w);
+        l.x1 = cellAt((xi + reach) - ox_, g.inv, g.w);
+        l.y0 = cellAt((yi - reach) - oy_, g.inv, g.h);
+        l.y1 = cellAt((yi + reach) - oy_, g.inv, g.h);
+        for (int32_t y = l.y0; y <= l.y1; ++y) {
+            const uint32_t row = static_cast<uint32_t>(y) * static_cast<uint32_t>(g.w);
+            count += g.start[row + static_cast<uint32_t>(l.x1) + 1] - g.start[row + static_cast<uint32_t>(l.x0)];
+        }
+    }
+    const int later = last_ - i;
+    if (count * kDirectFrom > later) {
+        // The neighbourhood holds more than a quarter as many balls as follow this one: testing
+        // those is about as cheap as the grid's candidates and their sort, and they come out in
+        // order, so no field costs much more than the all-pairs loop.
+        if (candidates) *candidates += later;
+        if (leaveCrowded) return false;
+        for (int j = i + 1; j <= last_; ++j) {
+            const Ball& bj = balls[j];
+            if (touching(xi, yi, ri, bj.x, bj.y, bj.radius)) out.push_back(j);
+        }
+        return true;
+    }
+    if (candidates) *candidates += count;
+    const size_t begin = out.size();
+    for (int c = 0; c < classes_; ++c) {
+        const Grid& g = grids_[c];
+        const Look& l = looks[c];
+        const float reach = l.reach;
+        const Entry* entries = entries_.data() + g.base;
+        for (int32_t y = l.y0; y <= l.y1; ++y) {
+            const uint32_t row = static_cast<uint32_t>(y) * static_cast<uint32_t>(g.w);
+            const Entry* e = entries + g.start[row + static_cast<uint32_t>(l.x0)];
+            const Entry* end = entries + g.start[row + static_cast<uint32_t>(l.x1) + 1];
             for (; e != end; ++e) {
+                if (e->index <= i) continue;
                 const float ax = e->x - xi, ay = e->y - yi;
                 if (ax > reach || ax < -reach || ay > reach || ay < -reach) continue;
-                if (e->cx == nx && e->cy == ny && touching(xi, yi, ri, e->x, e->y, e->r)) out.push_back(e->index);
+                if (touching(xi, yi, ri, e->x, e->y, e->r)) out.push_back(e->index);
             }
         }
     }
@@ -219,56 +358,148 @@ void CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
         if (touching(xi, yi, ri, bj.x, bj.y, bj.radius)) out.push_back(*it);
     }
     std::sort(out.begin() + static_cast<ptrdiff_t>(begin), out.end());
+    return true;
 }
 
 void CollisionPass::run(BallList& balls) {
+    stats_ = Stats{};
     const int last = lastIndex(balls);
     if (last < 2) return;
     if (last < allPairsBelow_) {
         resolveCollisionsAllPairs(balls);
         return;
     }
-    build(balls, last);
-    // More parts than threads: a thread that the system holds back leaves its share to others.
-    const int parts = workers_ && last >= parallelFrom_ ? 4 * workers_->threads() : 1;
-    if (parts > 1) {
-        // Positions do not change during the pass, so the lists can be found first, at once.
-        lists_.resize(static_cast<size_t>(parts));
-        first_.resize(static_cast<size_t>(last) + 1);
-        end_.resize(static_cast<size_t>(last) + 1);
-        partOf_.resize(static_cast<size_t>(last) + 1);
-        workers_->run(parts, [this, &balls](int p) {
-            const int n = lastIndex(balls) - 1, count = static_cast<int>(lists_.size());
-            std::vector<int32_t>& out = lists_[static_cast<size_t>(p)];
-            out.clear();
-            for (int i = 1 + static_cast<int>(int64_t(n) * p / count);
-                 i < 1 + static_cast<int>(int64_t(n) * (p + 1) / count); ++i) {
-                partOf_[i] = p;
-                first_[i] = static_cast<int32_t>(out.size());
-                if (bucketOf_[i] != kNotInGrid) findContacts(balls, i, out);
-                end_[i] = static_cast<int32_t>(out.size());
-            }
-        });
+    try {
+        build(balls, last);
+        if (workers_ && last >= parallelFrom_) {
+            runThreaded(balls, last);
+            return;
+        }
+        contacts_.reserve(static_cast<size_t>(last));
+    } catch (const std::bad_alloc&) {
+        // No room for the grid: the all-pairs loop needs none. The pairs handled so far (none
+        // before the first is found) are the loop's first ones, so it starts over cleanly.
+        resolveCollisionsAllPairs(balls);
+        return;
     }
+    stats_.classes = classes_;
+    stats_.everywhere = static_cast<int>(everywhere_.size());
+    // A long pass could look here, between balls, for a reason to stop.
     for (int i = 1; i < last; ++i) {
         Ball& bi = balls[i];
-        if (bucketOf_[i] == kNotInGrid) {
+        if (classOf_[i] == kEverywhere) {
             for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
             continue;
         }
-        const int32_t* list;
-        size_t count;
-        if (parts > 1) {
-            list = lists_[static_cast<size_t>(partOf_[i])].data() + first_[i];
-            count = static_cast<size_t>(end_[i] - first_[i]);
-        } else {
-            contacts_.clear();
-            findContacts(balls, i, contacts_);
-            list = contacts_.data();
-            count = contacts_.size();
+        contacts_.clear();
+        if (!findContacts(balls, i, contacts_, &stats_.candidates, true)) {
+            // A crowded ball: its row of the all-pairs loop as it stands.
+            for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
+            continue;
         }
         // Every listed pair passed the contact test, and positions have not changed since.
-        for (size_t k = 0; k < count; ++k) respond(bi, balls[list[k]]);
+        respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
+    }
+}
+
+void CollisionPass::runThreaded(BallList& balls, int last) {
+    const size_t n = static_cast<size_t>(last) + 1;
+    const int parts = kPartsPerThread * workers_->threads();
+    // Allocated before any pairs are handled, so that running out of memory here still leaves
+    // the all-pairs loop a clean start; the jobs themselves never allocate.
+    const size_t perPart = budget_ / static_cast<size_t>(parts) + 1;
+    if (lists_.size() != static_cast<size_t>(parts)) lists_.assign(static_cast<size_t>(parts), {});
+    for (std::vector<int32_t>& l : lists_) l.reserve(perPart + n);  // one ball's list past the share at most
+    first_.resize(n);
+    end_.resize(n);
+    lastCount_.resize(n, 0);
+    partBegin_.resize(static_cast<size_t>(parts) + 1);
+    partStop_.resize(static_cast<size_t>(parts));
+    if (partDoneSize_ < static_cast<size_t>(parts)) {
+        partDone_.reset(new std::atomic<bool>[static_cast<size_t>(parts)]);
+        partDoneSize_ = static_cast<size_t>(parts);
+    }
+    contacts_.reserve(n);
+    stats_.classes = classes_;
+    stats_.everywhere = static_cast<int>(everywhere_.size());
+    for (const std::vector<int32_t>& l : lists_) stats_.keptPairs += l.capacity();
+
+    // Rounds of balls whose lists, by the last tick's counts, fill about the budget; each round
+    // in parts of about equal work.
+    auto weight = [this](int i) { return int64_t(lastCount_[i]) + 8; };
+    int from = 1;
+    while (from < last) {
+        int to = from;
+        int64_t total = 0;
+        while (to < last && (total < int64_t(budget_) || to == from)) total += weight(to++);
+        // Parts of about equal weight over [from, to).
+        int64_t acc = 0;
+        int at = from;
+        for (int p = 0; p < parts; ++p) {
+            partBegin_[static_cast<size_t>(p)] = at;
+            const int64_t target = total * (p + 1) / parts;
+            while (at < to && acc < target) acc += weight(at++);
+        }
+        partBegin_[static_cast<size_t>(parts)] = to;
+        for (int p = 0; p < parts; ++p) partDone_[static_cast<size_t>(p)].store(false, std::memory_order_relaxed);
+        // The caller handles each part's pairs as soon as that part is found, while the other
+        // threads find the later parts (or it finds one itself when it would only wait).
+        const std::function<void(int)> find = [this, &balls, perPart](int p) {
+            std::vector<int32_t>& out = lists_[static_cast<size_t>(p)];
+            out.clear();
+            const int b = partBegin_[static_cast<size_t>(p)], e = partBegin_[static_cast<size_t>(p) + 1];
+            int i = b;
+            for (; i < e && out.size() < perPart; ++i) {
+                first_[i] = static_cast<int32_t>(out.size());
+                if (classOf_[i] != kEverywhere) {
+                    findContacts(balls, i, out, nullptr, false);
+                } else {
+                    const Ball& bi = balls[i];
+                    for (int j = i + 1; j <= last_; ++j)
+                        if (touching(bi.x, bi.y, bi.radius, balls[j].x, balls[j].y, balls[j].radius)) out.push_back(j);
+                }
+                end_[i] = static_cast<int32_t>(out.size());
+                lastCount_[i] = end_[i] - first_[i];
+            }
+            partStop_[static_cast<size_t>(p)] = i;
+            partDone_[static_cast<size_t>(p)].store(true, std::memory_order_release);
+        };
+        workers_->start(parts, find);
+        ++stats_.rounds;
+        // A long pass could look here, between rounds, for a reason to stop.
+        for (int p = 0; p < parts; ++p) {
+            while (!partDone_[static_cast<size_t>(p)].load(std::memory_order_acquire))
+                if (!workers_->helpOne()) std::this_thread::yield();
+            const int32_t* list = lists_[static_cast<size_t>(p)].data();
+            const int b = partBegin_[static_cast<size_t>(p)], stop = partStop_[static_cast<size_t>(p)],
+                      e = partBegin_[static_cast<size_t>(p) + 1];
+            for (int i = b; i < e; ++i) {
+                Ball& bi = balls[i];
+                if (i < stop) {
+                    respondAll(bi, balls, list + first_[i], list + end_[i], list + lists_[static_cast<size_t>(p)].size());
+                } else {
+                    // Past the part's share of the budget: found here, as the one-thread pass does.
+                    if (classOf_[i] == kEverywhere) {
+                        int found = 0;
+                        for (int j = i + 1; j <= last; ++j)
+                            if (touching(bi.x, bi.y, bi.radius, balls[j].x, balls[j].y, balls[j].radius)) {
+                                respond(bi, balls[j]);
+                                ++found;
+                            }
+                        lastCount_[i] = found;
+                        ++stats_.streamed;
+                        continue;
+                    }
+                    contacts_.clear();
+                    findContacts(balls, i, contacts_, nullptr, false);
+                    lastCount_[i] = static_cast<int32_t>(contacts_.size());
+                    ++stats_.streamed;
+                    respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
+                }
+            }
+        }
+        workers_->finish();
+        from = to;
     }
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,12 +17,25 @@ namespace plx {
 void resolveCollisionsAllPairs(BallList& balls);
 
 // The same pass with a broad phase. Positions and radii do not change during the pass, so the
-// pairs that pass the contact test depend on positions alone; a uniform grid finds them, and
-// they are then handled in exactly the all-pairs order (i ascending, then j ascending). The
-// result is bit for bit that of resolveCollisionsAllPairs on every field. Balls that a grid cell
-// cannot hold honestly (non-finite position or radius, a radius far above the field's mean, a
-// position far off the grid) are tested against every other ball.
-// Its buffers are kept from call to call: a running field allocates nothing.
+// pairs that pass the contact test depend on positions alone; grids find them, and they are
+// then handled in exactly the all-pairs order (i ascending, then j ascending). The result is
+// bit for bit that of resolveCollisionsAllPairs on every field.
+//
+// The balls are split into a few classes by radius, each class in a dense grid of its own over
+// the field's box with cells fitted to its radii, sorted by cell, so that the neighbours of a
+// ball in one class are one run of entries per grid row. A ball looks into each class only as
+// far as its own radius and that class's largest reach. A ball whose neighbourhood holds more
+// candidates than a quarter of the later balls tests the later balls one by one instead, as the
+// all-pairs loop does, so that no field costs much more than that loop (a field where every
+// ball touches every other, say). Balls that a grid cannot hold honestly (non-finite position
+// or radius, a radius far above the field's mean, a position far outside the others) are tested
+// against every other ball.
+//
+// Memory is bounded by the balls, not the pairs: the pairs found ahead on the pool's threads
+// are kept for a bounded number at a time (rounds sized from the previous tick's counts), and
+// a ball whose list does not fit is found again on the caller's thread as it is handled.
+// Its buffers are kept from call to call: a running field allocates nothing. When they cannot
+// be had, the pass runs as the all-pairs loop, which needs none.
 class Workers;
 
 class CollisionPass {
@@ -37,30 +51,65 @@ public:
     // on the caller's); the pairs are still handled one by one, in order, on the caller's.
     void setWorkers(std::shared_ptr<Workers> workers, int fromBalls);
 
+    // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair, is about
+    // twice this); for tests, which make it small to exercise the rounds.
+    void setPairBudget(size_t pairs) { budget_ = pairs < 64 ? 64 : pairs; }
+
+    // What the last run did, for tests and benchmarks.
+    struct Stats {
+        int classes = 0;           // radius classes in the grid (0: the all-pairs loop ran)
+        int everywhere = 0;        // balls tested against every other ball
+        int64_t candidates = 0;    // pairs looked at by the grid (caller's thread only: threaded runs leave 0)
+        int rounds = 0;            // rounds of pairs found ahead on the pool
+        int streamed = 0;          // balls whose pairs did not fit and were found on the caller's thread
+        size_t keptPairs = 0;      // capacity of the kept pair lists
+    };
+    const Stats& stats() const { return stats_; }
+
 private:
-    void build(const BallList& balls, int last);
+    bool build(const BallList& balls, int last);
     // Appends the later balls that ball i touches (those that pass the contact test), ascending.
-    void findContacts(const BallList& balls, int i, std::vector<int32_t>& out) const;
+    // A ball whose neighbourhood holds more balls than follow it tests those one by one; with
+    // leaveCrowded it returns false for such a ball instead, having appended nothing.
+    bool findContacts(const BallList& balls, int i, std::vector<int32_t>& out, int64_t* candidates,
+                      bool leaveCrowded) const;
+    void runThreaded(BallList& balls, int last);
+
+    struct Entry {
+        float x, y, r;
+        int32_t index;
+    };
+    // One class of radii: a dense grid of w x h cells over the box.
+    struct Grid {
+        double cell = 1, inv = 1;
+        int32_t w = 1, h = 1;
+        double rmax = 0;              // the largest |radius| in the class
+        uint32_t base = 0;            // its entries: entries_[base .. base + count)
+        std::vector<uint32_t> start;  // w*h+1 entries, relative to base
+    };
 
     int allPairsBelow_;
-    double cell_ = 1, rmax_ = 0;
-    uint32_t mask_ = 0;
-    std::vector<uint32_t> bucketStart_;  // mask_+2 entries: bucket b holds [start[b], start[b+1])
-    std::vector<int32_t> cellX_, cellY_;  // per ball index; only for balls in the grid
-    std::vector<uint32_t> bucketOf_;      // per ball index; ~0u for a ball tested against all
-    // Sorted by bucket, ascending ball index within a bucket: the ball's index, cell and shape.
-    struct Entry {
-        int32_t index, cx, cy;
-        float x, y, r;
-    };
+    size_t budget_ = size_t(1) << 21;
+    double ox_ = 0, oy_ = 0;  // the box's corner
+    int last_ = 0;
+    int classes_ = 0;
+    Grid grids_[4];
     std::vector<Entry> entries_;
+    std::vector<uint8_t> classOf_;     // per ball index; kEverywhere for a ball tested against all
     std::vector<int32_t> everywhere_;  // ascending
     std::vector<int32_t> contacts_;
-    // Found on several threads: ball i's list is lists_[partOf_[i]][first_[i] .. end_[i]).
+    std::vector<float> scratch_;
+    std::vector<uint32_t> cellOf_;
+    // Found on several threads: a round's part p holds the lists of balls [partBegin_[p],
+    // partStop_[p]); ball i's list is lists_[p][first_[i] .. end_[i]).
     std::shared_ptr<Workers> workers_;
     int parallelFrom_ = 0;
     std::vector<std::vector<int32_t>> lists_;
-    std::vector<int32_t> first_, end_, partOf_;
+    std::vector<int32_t> first_, end_, lastCount_;
+    std::vector<int> partBegin_, partStop_;
+    std::unique_ptr<std::atomic<bool>[]> partDone_;
+    size_t partDoneSize_ = 0;
+    Stats stats_;
 };
 
 // The pass with buffers of its own (allocates per call): for tools and tests.

@@ -1,13 +1,39 @@
 #include "sim/workers.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <exception>
 #if defined(__linux__)
 #include <sched.h>
+#endif
+#if !defined(_WIN32)
+#include <pthread.h>
+#endif
+#if defined(__SSE2__)
+#include <emmintrin.h>
 #endif
 
 namespace plx {
 
 #if !defined(_WIN32)  // Windows: win32_workers.cpp
+struct Workers::Sync {
+    pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t job = PTHREAD_COND_INITIALIZER, done = PTHREAD_COND_INITIALIZER;
+};
+Workers::Sync* Workers::newSync() { return new Sync; }
+void Workers::deleteSync(Sync* s) {
+    pthread_cond_destroy(&s->job);
+    pthread_cond_destroy(&s->done);
+    pthread_mutex_destroy(&s->m);
+    delete s;
+}
+void Workers::lock() { pthread_mutex_lock(&sync_->m); }
+void Workers::unlock() { pthread_mutex_unlock(&sync_->m); }
+void Workers::waitForJob() { pthread_cond_wait(&sync_->job, &sync_->m); }
+void Workers::waitForDone() { pthread_cond_wait(&sync_->done, &sync_->m); }
+void Workers::wakeForJob() { pthread_cond_broadcast(&sync_->job); }
+void Workers::wakeForDone() { pthread_cond_broadcast(&sync_->done); }
+
 int Workers::affinityCores() {
 #if defined(__linux__)
     // Sets of up to 32768 CPUs; a larger machine than that reports EINVAL and counts as unknown.
@@ -37,38 +63,124 @@ int Workers::cores() {
     return n > 0 ? n : 1;
 }
 
+namespace {
+inline void pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
+// Short spins before a thread sleeps: a job's last bands usually end within microseconds of
+// each other, and the drawing job follows the collision job at once. Both are far below a
+// sleep and a wake-up, which under Wine cost tens of microseconds.
+constexpr int kSpinForDone = 4000;
+constexpr int kSpinForJob = 2000;
+constexpr int kMaxBands = 0xFFFF;
+}  // namespace
+
+Workers::Workers(int threads) : threads_(threads < 1 ? 1 : threads), sync_(newSync()) {}
+
 Workers::~Workers() {
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        stop_ = true;
-    }
-    wake_.notify_all();
+    lock();
+    stop_.store(true);
+    unlock();
+    wakeForJob();
     for (std::thread& t : pool_) t.join();
+    deleteSync(sync_);
 }
 
-void Workers::work() {
-    std::unique_lock<std::mutex> lock(m_);
-    while (next_ < bands_) {
-        const int b = next_++;
-        const std::function<void(int)>& job = *job_;
-        lock.unlock();
-        job(b);
-        lock.lock();
-        if (++finished_ == bands_) done_.notify_all();
-    }
-}
-
-void Workers::loop() {
-    unsigned long seen = 0;
+bool Workers::takeOne(uint32_t generation) {
+    uint64_t t = ticket_.load(std::memory_order_acquire);
     for (;;) {
-        {
-            std::unique_lock<std::mutex> lock(m_);
-            wake_.wait(lock, [&] { return stop_ || generation_ != seen; });
-            if (stop_) return;
-            seen = generation_;
+        const int bands = static_cast<int>((t >> 16) & 0xFFFF), next = static_cast<int>(t & 0xFFFF);
+        if (static_cast<uint32_t>(t >> 32) != generation || next >= bands) return false;
+        if (ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) {
+            // The job cannot end before this band does, so its function stays valid.
+            (*job_)(next);
+            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
+                lock();  // the caller is either before its check or asleep
+                unlock();
+                wakeForDone();
+            }
+            return true;
         }
-        work();
     }
+}
+
+void Workers::work(uint32_t generation) {
+    while (takeOne(generation)) {
+    }
+}
+
+void Workers::waitForAll(int bands) {
+    for (int s = 0; s < kSpinForDone && finished_.load(std::memory_order_acquire) != bands; ++s) pause();
+    if (finished_.load(std::memory_order_acquire) != bands) {
+        lock();
+        while (finished_.load(std::memory_order_acquire) != bands) waitForDone();
+        unlock();
+    }
+}
+
+void Workers::loop(uint32_t seen) {
+    for (;;) {
+        uint32_t g = generation_.load(std::memory_order_acquire);
+        for (int s = 0; s < kSpinForJob && g == seen && !stop_.load(std::memory_order_relaxed); ++s) {
+            pause();
+            g = generation_.load(std::memory_order_acquire);
+        }
+        if (g == seen) {
+            lock();
+            while (!stop_.load() && (g = generation_.load()) == seen) waitForJob();
+            unlock();
+        }
+        if (stop_.load()) return;
+        seen = g;
+        work(g);
+    }
+}
+
+void Workers::runRound(int bands, const std::function<void(int)>& band) {
+    start(bands, band);
+    finish();
+}
+
+void Workers::start(int bands, const std::function<void(int)>& band) {
+    startedBands_ = bands = std::max(0, std::min(bands, kMaxBands));
+    if (threads_ == 1) {
+        serial_ = &band;
+        return;
+    }
+    if (pool_.empty()) {
+        // A thread the system will not start leaves its share to the others (the caller at least).
+        try {
+            for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
+        } catch (const std::exception&) {
+        }
+    }
+    job_ = &band;
+    finished_.store(0);
+    const uint32_t g = generation_.load() + 1;
+    started_ = g;
+    ticket_.store(uint64_t(g) << 32 | uint64_t(bands) << 16, std::memory_order_release);
+    generation_.store(g, std::memory_order_release);
+    lock();  // a thread between its check and its sleep holds the lock
+    unlock();
+    wakeForJob();
+}
+
+bool Workers::helpOne() { return threads_ > 1 && takeOne(started_); }
+
+void Workers::finish() {
+    if (threads_ == 1) {
+        for (int b = 0; b < startedBands_; ++b) (*serial_)(b);
+        serial_ = nullptr;
+        startedBands_ = 0;
+        return;
+    }
+    work(started_);
+    waitForAll(startedBands_);
+    startedBands_ = 0;
 }
 
 void Workers::run(int bands, const std::function<void(int)>& band) {
@@ -77,22 +189,15 @@ void Workers::run(int bands, const std::function<void(int)>& band) {
         for (int b = 0; b < bands; ++b) band(b);
         return;
     }
-    if (pool_.empty())
-        for (int t = 1; t < threads_; ++t) pool_.emplace_back([this] { loop(); });
-    {
-        std::lock_guard<std::mutex> lock(m_);
-        job_ = &band;
-        bands_ = bands;
-        next_ = 0;
-        finished_ = 0;
-        ++generation_;
+    for (int first = 0; first < bands; first += kMaxBands) {
+        const int count = std::min(kMaxBands, bands - first);
+        if (first == 0) {
+            runRound(count, band);
+        } else {
+            const std::function<void(int)> shifted = [&band, first](int b) { band(first + b); };
+            runRound(count, shifted);
+        }
     }
-    wake_.notify_all();
-    work();
-    std::unique_lock<std::mutex> lock(m_);
-    done_.wait(lock, [&] { return finished_ == bands_; });
-    job_ = nullptr;
-    bands_ = 0;  // a late worker finds nothing to take
 }
 
 }  // namespace plx

@@ -1,5 +1,6 @@
 // Benchmarks of the frame tick's work: the tick as the window runs it, the collision pass, the
-// all-pairs reference pass, and the ring, each beside the plain way it replaces. Fields are
+// all-pairs reference pass, and the ring, each beside the plain way it replaces; the tick and
+// the collision pass at several thread counts. Fields are
 // full-screen 1024 x 768 pixels (the test desktop) with the default settings except the ball
 // count and "SIZE_RANDOM" (second argument: 1 random sizes, 0 full size).
 #include <benchmark/benchmark.h>
@@ -25,10 +26,12 @@ struct Field {
     NullScreenHost host;
     uint64_t clock = 1;
     FrmScreen screen{surface, host, store, [this] { return clock++; }};
-    Field(int count, bool randomSize, const std::vector<FieldRect>& monitors = {}) {
+    // threads 0: all cores, as the window runs it.
+    Field(int count, bool randomSize, int threads = 0, int size = 400, const std::vector<FieldRect>& monitors = {}) {
         reg.values[std::string(settingsRoot) + "MAX_MAL"] = std::to_string(count);
+        reg.values[std::string(settingsRoot) + "SIZE_MAL"] = std::to_string(size);
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
-        screen.useThreads(Workers::cores());  // as the window runs it
+        screen.useThreads(threads > 0 ? threads : Workers::cores());
         screen.start(monitors);
         // A few ticks first: the first ones erase at the centre.
         for (int i = 0; i < 3; ++i) screen.frameTick();
@@ -120,7 +123,7 @@ static void BM_Motion(benchmark::State& state) {
 BENCHMARK(BM_Motion)->Apply(sizes);
 
 static void BM_MotionOnUnequalMonitors(benchmark::State& state) {
-    Field f(static_cast<int>(state.range(0)), state.range(1) != 0,
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0, 0, 400,
             {{0, 0, 400 * 15, 600 * 15}, {400 * 15, 0, 1024 * 15, 768 * 15}});
     for (auto _ : state) {
         moveBalls(f.screen.balls, f.screen.fieldShape());
@@ -128,6 +131,61 @@ static void BM_MotionOnUnequalMonitors(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MotionOnUnequalMonitors)->Apply(sizes);
+
+// The tick and the collision pass at 1, 2, 4, 8 and all threads (third argument, 0: all).
+void threadCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {5000, 8000, 32767})
+        for (int random : {1, 0})
+            for (int threads : {1, 2, 4, 8, 0}) b->Args({n, random, threads});
+    b->ArgNames({"balls", "random", "threads"})->Unit(benchmark::kMicrosecond);
+}
+
+static void BM_FrameTickThreads(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0, static_cast<int>(state.range(2)));
+    std::vector<PixelRect> boxes;
+    for (auto _ : state) {
+        f.screen.frameTick();
+        f.surface.takeDirtyRects(boxes);
+        benchmark::DoNotOptimize(boxes.data());
+    }
+}
+BENCHMARK(BM_FrameTickThreads)->Apply(threadCounts);
+
+static void BM_CollisionsThreads(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0, static_cast<int>(state.range(2)));
+    CollisionPass& pass = f.screen.collisionPass();
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+}
+BENCHMARK(BM_CollisionsThreads)->Apply(threadCounts);
+
+// Crowded to densest fields (full size 1500 to 32767: at 32767 every ball touches every other)
+// on one thread: the collision pass against the all-pairs pass.
+void denseSizes(benchmark::internal::Benchmark* b) {
+    for (int size : {1500, 3000, 6000, 12000, 32767}) b->Args({4000, size});
+    b->Args({1000, 32767})->ArgNames({"balls", "size"})->Unit(benchmark::kMillisecond);
+}
+
+static void BM_DenseOneThread(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), false, 1, static_cast<int>(state.range(1)));
+    CollisionPass pass;
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+}
+BENCHMARK(BM_DenseOneThread)->Apply(denseSizes);
+
+static void BM_DenseAllPairs(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), false, 1, static_cast<int>(state.range(1)));
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        resolveCollisionsAllPairs(f.screen.balls);
+    }
+}
+BENCHMARK(BM_DenseAllPairs)->Apply(denseSizes);
 
 // One default ring (400 twips, 4 px pen) from its span table, and by the scan converter.
 static void BM_Ring(benchmark::State& state) {

@@ -28,11 +28,13 @@
 //   plxhost msgbox TITLE [SECONDS]   waits for a message box and prints its text
 //   plxhost color R G B | cancel     fills in the open colour picker and presses OK, or Cancel
 //   plxhost close                    closes the options dialog as its close button does
-//   plxhost ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S]
+//   plxhost ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S] [--registry]
 //                                    times the frame tick with its copy to the window, full screen
 //                                    with the default settings (or N balls, random sizes on or
 //                                    off, size S), against copying the whole window; also the
-//                                    longest tick
+//                                    longest tick, the start of the field and the pool's threads;
+//                                    --registry: the settings from (and N and the sizes into) the
+//                                    registry
 //   plxhost display W H              changes the display mode to W x H pixels, as the system's
 //                                    display settings do (ChangeDisplaySettingsEx), and prints the
 //                                    result and the virtual screen's new size
@@ -47,6 +49,8 @@
 
 #include "app/win32_app.h"
 #include "settings/memory_registry.h"
+#include "settings/win32_registry.h"
+#include "sim/workers.h"
 #include "win32/win32_text.h"
 
 namespace {
@@ -391,19 +395,25 @@ int raise() {
     return 0;
 }
 
-int ticktime(int ticks, int balls, int randomSize, int size) {
-    plx::MemoryRegistry reg;
-    if (size >= 0) reg.values[std::string(plx::settingsRoot) + "SIZE_MAL"] = std::to_string(size);
-    if (balls >= 0) reg.values[std::string(plx::settingsRoot) + "MAX_MAL"] = std::to_string(balls);
-    if (randomSize >= 0) reg.values[std::string(plx::settingsRoot) + "SIZE_RANDOM"] = std::to_string(randomSize);
+int ticktime(int ticks, int balls, int randomSize, int size, bool registry) {
+    plx::MemoryRegistry memory;
+    plx::Win32Registry system;
+    plx::RegistryBackend& reg = registry ? static_cast<plx::RegistryBackend&>(system) : memory;
+    if (size >= 0) reg.write(std::string(plx::settingsRoot) + "SIZE_MAL", std::to_string(size));
+    if (balls >= 0) reg.write(std::string(plx::settingsRoot) + "MAX_MAL", std::to_string(balls));
+    if (randomSize >= 0) reg.write(std::string(plx::settingsRoot) + "SIZE_RANDOM", std::to_string(randomSize));
     plx::SettingsStore store(reg);
     plx::ScreenWindow w(GetModuleHandleW(nullptr), store, [] {});
     w.show();
     w.maximize();
-    w.start();
-    pump(200);
-    LARGE_INTEGER f, t0, t1, t2;
+    LARGE_INTEGER f, t0, t1, t2, s0, s1;
     QueryPerformanceFrequency(&f);
+    QueryPerformanceCounter(&s0);
+    w.start();
+    w.flush(true);
+    GdiFlush();
+    QueryPerformanceCounter(&s1);
+    pump(200);
     QueryPerformanceCounter(&t0);
     LONGLONG longest = 0, before = t0.QuadPart;
     for (int i = 0; i < ticks; ++i) {
@@ -429,6 +439,8 @@ int ticktime(int ticks, int balls, int randomSize, int size) {
     const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
     std::printf("balls=%d random_size=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls),
                 store.getRandomSize() != 0 ? 1 : 0, w.surface().width(), w.surface().height(), ticks);
+    std::printf("threads=%d\nstart_ms=%.1f\n", plx::Workers::cores(),
+                static_cast<double>(s1.QuadPart - s0.QuadPart) * 1e3 / static_cast<double>(f.QuadPart));
     std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\ntick_without_copy_us=%.1f\n"
                 "longest_tick_us=%.1f\n",
                 static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us,
@@ -488,14 +500,16 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     else if (mode == L"color" && argc > 2) rc = color(argc, argv);
     else if (mode == L"ticktime") {
         int ticks = 1000, balls = -1, randomSize = -1, size = -1;
+        bool registry = false;
         for (int i = 2; i < argc; ++i) {
             const std::wstring a = argv[i];
-            if (a == L"--balls" && i + 1 < argc) balls = _wtoi(argv[++i]);
+            if (a == L"--registry") registry = true;
+            else if (a == L"--balls" && i + 1 < argc) balls = _wtoi(argv[++i]);
             else if (a == L"--random-size" && i + 1 < argc) randomSize = _wtoi(argv[++i]) != 0;
             else if (a == L"--size" && i + 1 < argc) size = _wtoi(argv[++i]);
             else ticks = _wtoi(argv[i]);
         }
-        rc = ticks > 0 ? ticktime(ticks, balls, randomSize, size) : 2;
+        rc = ticks > 0 ? ticktime(ticks, balls, randomSize, size, registry) : 2;
     }
     else if (mode == L"probe" && argc > 2)
         rc = probe(reinterpret_cast<HWND>(static_cast<intptr_t>(_wtoi64(argv[2]))), num(3, 10));
@@ -508,7 +522,7 @@ int WINAPI wWinMain(HINSTANCE inst, HINSTANCE, PWSTR, int) {
     else
         std::printf("usage: plxhost spawn PLX.scr [SECONDS [W H [W2 H2]]] | area W H | probe HWND [SECONDS] | "
                     "owned PLX.scr colon|space|invalid|unsigned|negative close|field | raise | inproc [SECONDS [W H]] | "
-                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S] | display W H\n");
+                    "dialog [SECONDS] | msgbox TITLE [SECONDS] | color R G B|cancel | close | ticktime [TICKS] [--balls N] [--random-size 0|1] [--size S] [--registry] | display W H\n");
     std::fflush(stdout);
     return rc;
 }

@@ -5,7 +5,10 @@
 #include <stdlib.h>
 
 #include <string>
+#include <atomic>
+#include <functional>
 #include <thread>
+#include <vector>
 
 #include "sim/workers.h"
 
@@ -75,5 +78,41 @@ TEST(Workers, ThreadCountCanBeForced) {
     for (const Case& c : cases) {
         ForcedThreads forced(c.value);
         EXPECT_EQ(Workers::cores(), c.cores ? c.cores : pinned.count) << '"' << c.value << '"';
+    }
+}
+
+TEST(Workers, EveryBandRunsOnceInEveryJob) {
+    // Jobs of every size back to back, so that late threads of one job meet the next.
+    for (int threads : {2, 3, 8}) {
+        Workers workers(threads);
+        std::vector<std::atomic<int>> ran(70000);
+        for (int bands : {1, 2, 3, 7, 64, 1000, 65535, 65536, 70000}) {
+            for (int round = 0; round < 20; ++round) {
+                const int n = round % 2 ? bands : std::max(1, bands / 3);
+                for (int b = 0; b < n; ++b) ran[b].store(0);
+                workers.run(n, [&](int b) { ran[b].fetch_add(1); });
+                for (int b = 0; b < n; ++b) ASSERT_EQ(ran[b].load(), 1) << threads << " threads, band " << b << " of " << n;
+            }
+        }
+    }
+}
+
+TEST(Workers, StartedBandsRunOnceWhetherTheCallerHelpsOrNot) {
+    for (int threads : {1, 2, 5}) {
+        Workers workers(threads);
+        std::vector<std::atomic<int>> ran(300);
+        for (int helping : {0, 1}) {
+            for (auto& r : ran) r.store(0);
+            const std::function<void(int)> band = [&](int b) { ran[b].fetch_add(1); };
+            workers.start(300, band);
+            if (threads == 1) {
+                EXPECT_EQ(ran[0].load(), 0) << "one thread: nothing before finish";
+            }
+            if (helping)
+                while (workers.helpOne()) {
+                }
+            workers.finish();
+            for (int b = 0; b < 300; ++b) ASSERT_EQ(ran[b].load(), 1) << threads << " threads, band " << b;
+        }
     }
 }

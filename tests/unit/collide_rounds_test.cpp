@@ -1,0 +1,148 @@
+// The collision pass at every thread count, with the pairs found ahead in rounds of a small
+// budget, on fields where every ball touches every other, crowded random fields and odd
+// fields: the bits of the all-pairs pass, and memory that follows the budget, not the pairs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sim/collide.h"
+#include "sim/motion.h"
+#include "sim/workers.h"
+#include "tests/support/balls.h"
+
+using namespace plx;
+using plx::test::sizedBall;
+
+namespace {
+constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+BallList field(unsigned seed, int n, float hw, float hh, float rmin, float rmax, float speed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> ux(-hw, hw), uy(-hh, hh), ur(rmin, rmax), uv(-speed, speed);
+    BallList balls(1);
+    for (int i = 0; i < n; ++i) {
+        const float x = ux(rng), y = uy(rng), r = ur(rng), vx = uv(rng), vy = uv(rng);
+        balls.push_back(sizedBall(x, y, vx, vy, r));
+    }
+    return balls;
+}
+
+struct PassRun {
+    int threads;
+    size_t budget;  // 0: the default
+};
+const PassRun kRuns[] = {{1, 0}, {1, 64}, {2, 0}, {2, 64}, {3, 500}, {8, 64}, {8, 0}, {16, 3000}};
+
+// `ticks` ticks of motion and collisions by the all-pairs pass and by the pass under test.
+void expectAllPairsBits(const BallList& start, float hw, float hh, int ticks, const PassRun& run,
+                        CollisionPass::Stats* last = nullptr) {
+    BallList ref = start, balls = start;
+    CollisionPass pass(0);
+    if (run.threads > 1) pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
+    if (run.budget) pass.setPairBudget(run.budget);
+    for (int t = 0; t < ticks; ++t) {
+        moveBalls(ref, hw, hh);
+        moveBalls(balls, hw, hh);
+        resolveCollisionsAllPairs(ref);
+        pass.run(balls);
+        ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball)))
+            << "tick " << t << ", " << run.threads << " threads, budget " << run.budget;
+    }
+    if (last) *last = pass.stats();
+}
+}  // namespace
+
+TEST(CollisionRounds, EveryThreadCountAndBudgetGivesTheAllPairsBits) {
+    struct Case {
+        const char* what;
+        int n;
+        float hw, hh, rmin, rmax, speed;
+    } const cases[] = {
+        {"every ball touches every other", 400, 300, 300, 2000, 2000, 20},
+        {"random sizes, crowded", 1500, 6000, 4000, 0, 400, 20},
+        {"full size, crowded", 1200, 5000, 4000, 400, 400, 30},
+        {"a few large among many small", 1000, 8000, 6000, 0, 60, 10},
+        {"radius 0 on a line", 300, 0, 500, 0, 0, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallList balls = field(5, c.n, c.hw, c.hh, c.rmin, c.rmax, c.speed);
+        if (c.hw == 0)
+            for (size_t i = 1; i < balls.size(); ++i) balls[i].x = 0;
+        if (std::string(c.what) == "a few large among many small")
+            for (size_t i = 1; i < balls.size(); i += 97) balls[i].radius = 1500;
+        for (const PassRun& r : kRuns) expectAllPairsBits(balls, c.hw, c.hh, 6, r);
+    }
+}
+
+TEST(CollisionRounds, OddFieldsGiveTheAllPairsBitsAtEveryThreadCount) {
+    const std::vector<Ball> odd = {sizedBall(0, 0, 0, 0, 400),     sizedBall(0, 0, 0, 0, 400),
+                                   sizedBall(kNaN, 0, 1, 1, 400),  sizedBall(0, 0, kNaN, 0, 400),
+                                   sizedBall(kInf, 0, 0, 0, 400),  sizedBall(1e30f, 1e30f, 0, 0, 400),
+                                   sizedBall(10, 10, 0, 0, kNaN),  sizedBall(0, 0, 0, 0, 1e20f),
+                                   sizedBall(100, 0, 3, 0, -400),  sizedBall(5, 5, kInf, -kInf, 300),
+                                   sizedBall(20000, 0, 1, 0, 400), sizedBall(-20000, 0, 1, 0, 400)};
+    BallList balls = field(9, 800, 4000, 3000, 0, 400, 20);
+    for (size_t k = 0; k < odd.size(); ++k) {
+        balls.insert(balls.begin() + 1 + static_cast<long>(k * 61 % (balls.size() - 1)), odd[k]);
+        balls.push_back(odd[k]);
+    }
+    // Zero masses: two massless balls meet, and a massless one meets a heavy one.
+    for (size_t i = 1; i < balls.size(); i += 7) balls[i].mass = 0;
+    for (const PassRun& r : kRuns) expectAllPairsBits(balls, 4000, 3000, 5, r);
+}
+
+TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
+    // 3000 balls that all touch: some 4.5 million pairs a tick.
+    const BallList balls = field(2, 3000, 200, 200, 3000, 3000, 5);
+    for (int threads : {2, 6}) {
+        SCOPED_TRACE(threads);
+        CollisionPass::Stats st;
+        const size_t budget = 100000;
+        expectAllPairsBits(balls, 200, 200, 2, PassRun{threads, budget}, &st);
+        const size_t parts = 4 * static_cast<size_t>(threads);
+        // The budget, plus one ball's list past each part's share.
+        EXPECT_LE(st.keptPairs, budget + parts * (balls.size() + 1) + parts);
+        EXPECT_GT(st.rounds, 10);
+    }
+    // The first tick has no counts to size its rounds by: lists that do not fit are found on
+    // the caller's thread.
+    BallList b = balls;
+    CollisionPass pass(0);
+    pass.setWorkers(std::make_shared<Workers>(4), 0);
+    pass.setPairBudget(100000);
+    pass.run(b);
+    EXPECT_GT(pass.stats().streamed, 0);
+    pass.run(b);
+    EXPECT_LT(pass.stats().streamed, pass.stats().rounds * 16);
+}
+
+TEST(CollisionRounds, RadiusClassesAndTheBoxFollowTheField) {
+    struct Case {
+        const char* what;
+        BallList balls;
+        int classes, everywhere;
+    };
+    BallList uniform = field(4, 2000, 10000, 8000, 0, 400, 10);
+    BallList same = field(4, 2000, 10000, 8000, 400, 400, 10);
+    BallList outliers = same;
+    outliers[10].x = 1e25f;
+    outliers[20].y = -3e20f;
+    outliers[30].x = kNaN;
+    const Case cases[] = {{"random sizes", uniform, 4, 0}, {"one size", same, 1, 0}, {"far off", outliers, 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        BallList b = c.balls;
+        CollisionPass pass(0);
+        pass.run(b);
+        EXPECT_EQ(pass.stats().classes, c.classes);
+        EXPECT_EQ(pass.stats().everywhere, c.everywhere);
+    }
+}
