@@ -20,7 +20,6 @@ namespace plx {
 namespace {
 constexpr uint64_t kFrameNs = 10000000, kPulseNs = 50000000;
 // More changed boxes than this travel as their union.
-constexpr size_t kMaxBoxes = 64;
 
 uint64_t nowNs() {
     timespec t;
@@ -290,11 +289,6 @@ void X11Screen::putBox(const PixelRect& box) {
 void X11Screen::flush(bool whole) {
     surface_->takeDirtyRects(dirty_);
     if (whole) dirty_.assign(1, PixelRect{0, 0, surface_->width(), surface_->height()});
-    if (dirty_.size() > kMaxBoxes) {
-        PixelRect u = dirty_[0];
-        for (const PixelRect& d : dirty_) u.unite(d);
-        dirty_.assign(1, u);
-    }
     for (const PixelRect& d : dirty_) putBox(d);
 }
 
