@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,7 +20,8 @@ namespace plx {
 
 namespace {
 constexpr uint64_t kFrameNs = 10000000, kPulseNs = 50000000;
-// More changed boxes than this travel as their union.
+// A tick longer than this moves the next ones to the tick's thread.
+constexpr uint64_t kLongTickNs = 20000000;
 
 uint64_t nowNs() {
     timespec t;
@@ -61,6 +63,8 @@ X11Screen::X11Screen(Display* display, Window target, SettingsStore& settings, d
     : display_(display), target_(target), settings_(settings), twipsPerPixel_(twipsPerPixel) {}
 
 X11Screen::~X11Screen() {
+    background_.reset();  // waits for a running tick
+    if (wakeFd_ >= 0) close(wakeFd_);
     dropImage();
     if (gc_) XFreeGC(display_, gc_);
     if (own_ && window_) XDestroyWindow(display_, window_);
@@ -316,12 +320,72 @@ void X11Screen::setTimer2Enabled(bool enabled) {
     timer2_ = enabled;
 }
 
-void X11Screen::tick() {
+void X11Screen::timedTick() {
+    const uint64_t t0 = nowNs();
     form_->frameTick();
-    flush();
+    lastTickNs_ = nowNs() - t0;
 }
 
-void X11Screen::handle(XEvent& e) {
+void X11Screen::startTick() {
+    const bool large = lastIndex(form_->balls) >= FrmScreen::kThreadedFromBalls || lastTickNs_ > kLongTickNs;
+    if (!large || wakeFd_ < 0) {
+        timedTick();
+        flush();
+        return;
+    }
+    if (!background_)
+        background_ = std::make_unique<BackgroundTick>([this] {
+            const uint64_t one = 1;
+            if (write(wakeFd_, &one, sizeof one) < 0) {}  // a full counter still wakes the loop
+        });
+    background_->start([this] { timedTick(); });
+}
+
+void X11Screen::tickOver() {
+    uint64_t n;
+    if (read(wakeFd_, &n, sizeof n) < 0) {}
+    if (!background_ || !background_->tryFinish()) return;
+    flush();
+    std::vector<XEvent> events;
+    events.swap(waiting_);
+    for (XEvent& e : events) {
+        handle(e, false);
+        if (ended_) return;
+    }
+}
+
+void X11Screen::handleDuringTick(XEvent& e) {
+    switch (e.type) {
+    case ButtonPress: {
+        const int b = coreButton(e.xbutton.button);
+        if (!b || !gestures_) return;
+        // Judged now, so that a double-click ends the program in the middle of the tick.
+        if (doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
+            form_->dblClick();
+            return;
+        }
+        break;
+    }
+    case MotionNotify:
+        // Moves in a row keep only the last, as the queue's are merged.
+        if (!waiting_.empty() && waiting_.back().type == MotionNotify &&
+            waiting_.back().xmotion.window == e.xmotion.window) {
+            waiting_.back() = e;
+            return;
+        }
+        break;
+    case Expose:
+    case ConfigureNotify:
+    case ButtonRelease:
+        break;
+    default:
+        handle(e);  // the end of the window, or nothing that touches the field
+        return;
+    }
+    waiting_.push_back(e);
+}
+
+void X11Screen::handle(XEvent& e, bool fresh) {
     switch (e.type) {
     case Expose:
         if (e.xexpose.window == window_ && e.xexpose.count == 0) flush(true);
@@ -344,7 +408,7 @@ void X11Screen::handle(XEvent& e) {
         if (!b || !gestures_) break;
         held_ |= b;
         // X's implicit grab keeps the pointer from press to release: the release comes here.
-        if (doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
+        if (fresh && doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
             form_->dblClick();
         } else {
             form_->mouseDown(b, shiftState(e.xbutton.state), surface_->worldX(e.xbutton.x),
@@ -364,7 +428,7 @@ void X11Screen::handle(XEvent& e) {
     case MotionNotify: {
         if (!gestures_) break;
         // Only the latest of the moves queued one after another counts.
-        while (XEventsQueued(display_, QueuedAlready) > 0) {
+        while (fresh && XEventsQueued(display_, QueuedAlready) > 0) {
             XEvent next;
             XPeekEvent(display_, &next);
             if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window) break;
@@ -379,6 +443,7 @@ void X11Screen::handle(XEvent& e) {
 }
 
 int X11Screen::run(long long ticks) {
+    wakeFd_ = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     // The own window spans every monitor; its balls stay where a monitor shows them. A hack's
     // window is the daemon's (one per screen) or a preview: the plain frame.
     form_->start(own_ ? monitorRects() : std::vector<FieldRect>{});
@@ -388,40 +453,60 @@ int X11Screen::run(long long ticks) {
     long long done = 0;
     const int fd = ConnectionNumber(display_);
     for (;;) {
-        if (ticks >= 0 && done >= ticks) break;
+        if (ticks >= 0 && done >= ticks && !tickRunning()) break;
         while (XPending(display_)) {
             XEvent e;
             XNextEvent(display_, &e);
-            handle(e);
-            if (ended_) return 0;
+            if (tickRunning())
+                handleDuringTick(e);
+            else
+                handle(e);
+            if (ended_) break;
+        }
+        if (ended_) {
+            // A tick still running on its thread is not waited for: the end is at once.
+            if (tickRunning()) {
+                XFlush(display_);
+                _exit(0);
+            }
+            return 0;
         }
         uint64_t now = nowNs();
-        if (timer2Started_) {
-            timer2Started_ = false;
-            pulse.restart(now);
-        }
-        if (frame.due(now)) {
-            tick();
-            frame.advance(now);
-            ++done;
-            if (ended_) return 0;
-        }
-        if (timer2_ && pulse.due(now)) {
-            form_->pulseTick();
-            flush();
-            pulse.advance(now);
+        if (!tickRunning()) {
+            if (timer2Started_) {
+                timer2Started_ = false;
+                pulse.restart(now);
+            }
+            if (frame.due(now) && (ticks < 0 || done < ticks)) {
+                startTick();
+                frame.advance(now);
+                ++done;
+                if (ended_) return 0;
+            }
+            if (!tickRunning() && timer2_ && pulse.due(now)) {
+                form_->pulseTick();
+                flush();
+                pulse.advance(now);
+            }
         }
         XFlush(display_);
         if (XEventsQueued(display_, QueuedAlready) > 0) continue;
-        now = nowNs();
-        uint64_t next = frame.next();
-        if (timer2_) next = std::min(next, pulse.next());
-        const uint64_t wait = next > now ? next - now : 0;
-        timespec ts;
-        ts.tv_sec = static_cast<time_t>(wait / 1000000000u);
-        ts.tv_nsec = static_cast<long>(wait % 1000000000u);
-        pollfd p = {fd, POLLIN, 0};
-        ppoll(&p, 1, &ts, nullptr);
+        pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        const nfds_t np = wakeFd_ >= 0 ? 2 : 1;
+        if (tickRunning()) {
+            // No deadline while the tick runs: its end or an event wakes the loop.
+            ppoll(p, np, nullptr, nullptr);
+        } else {
+            now = nowNs();
+            uint64_t next = frame.next();
+            if (timer2_) next = std::min(next, pulse.next());
+            const uint64_t wait = next > now ? next - now : 0;
+            timespec ts;
+            ts.tv_sec = static_cast<time_t>(wait / 1000000000u);
+            ts.tv_nsec = static_cast<long>(wait % 1000000000u);
+            ppoll(p, np, &ts, nullptr);
+        }
+        if (np == 2 && (p[1].revents & POLLIN)) tickOver();
     }
     XSync(display_, False);
     return 0;

@@ -4,11 +4,13 @@
 // on FrmScreen and runs the frame and pulse ticks on deadlines over the X connection.
 #include <X11/Xlib.h>
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "screen/backgroundTick.h"
 #include "screen/doubleClick.h"
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
@@ -50,8 +52,15 @@ private:
     void flush(bool whole = false);
     void putBox(const PixelRect& box);
     unsigned long convert(uint32_t rgb);
-    void handle(XEvent& e);
-    void tick();
+    // fresh: the event comes from the queue now (its moves may be merged with queued ones, a
+    // press is judged by the double-click rule); false when it waited for a long tick.
+    void handle(XEvent& e, bool fresh = true);
+    // While a tick runs on its thread: ends at once, or keeps the event for after the tick.
+    void handleDuringTick(XEvent& e);
+    void startTick();
+    void timedTick();
+    void tickOver();
+    bool tickRunning() const { return background_ && background_->busy(); }
 
     Display* display_;
     Window target_;
@@ -61,7 +70,13 @@ private:
     bool own_ = false;
     bool gestures_ = false;
     bool visible_ = false;
-    bool ended_ = false;
+    std::atomic<bool> ended_{false};  // also set by a tick on its thread
+    // Large or slow fields tick on a thread of their own, so that a double-click (or the end
+    // of the window) is seen at once; wakeFd_ tells the loop that a tick is over.
+    std::unique_ptr<BackgroundTick> background_;
+    int wakeFd_ = -1;
+    uint64_t lastTickNs_ = 0;
+    std::vector<XEvent> waiting_;  // events that wait for the running tick, in order
     bool timer2_ = false;
     bool timer2Started_ = false;
     Atom deleteWindow_ = 0;
