@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The densest field the dialog accepts (Add 32767, Size 32767, Random Size off: every ring touches
 # every other, and a tick takes seconds): a double-click ends the program within 250 ms of its
-# second click, while a tick runs, and also while the field is still being placed.
+# second click, while a tick runs, and also before the field's first frame is drawn (while it
+# is placed or its first tick runs).
 source "$(dirname "$0")/lib/common.sh"
 plx_session_start
 
@@ -19,17 +20,18 @@ double_click_ms() {
   echo $((($(_plx_now_us) - t1) / 1000))
 }
 
-# While the field is placed: 32767 reads of SIZE_RANDOM, seconds under Wine. The window is
-# there, but the field's blue is not yet drawn.
+# Before the first frame: the field is placed (32767 reads of SIZE_RANDOM, from the registry
+# once and then from memory) and its first tick, seconds long, runs. The window is there, but
+# no ring is drawn yet.
 plx_wine_bg "$PLX_SESSION_DIR/start.log" "$SCR" /s
 pid=$PLX_PID
 check "the window opens" plx_wait_window_name '^PLX$' 60 >/dev/null
-placing=0
-pixel_is 3 3 0000ff || placing=1
-check_eq "the field is still being placed" 1 "$placing"
+first=$PLX_SESSION_DIR/first.png
+plx_screenshot "$first"
+check "no ring is drawn yet" test "$(plx_pixels count "$first" 000000)" -le 1000
 ms=$(double_click_ms "$pid")
-echo "while placing: the process ended ${ms} ms after the second click"
-check "a double-click while the field is placed ends it" _plx_pid_gone "$pid"
+echo "before the first frame: the process ended ${ms} ms after the second click"
+check "a double-click before the first frame ends it" _plx_pid_gone "$pid"
 check "within 250 ms of the second click" test "$ms" -le 250
 if _plx_pid_gone "$pid"; then
   wait "$pid" 2>/dev/null && rc=0 || rc=$?
@@ -45,7 +47,7 @@ black() {  # enough ring pixels on the screen: a tick has drawn the field
   plx_screenshot "$s"
   (($(plx_pixels count "$s" 000000) > 1000))
 }
-# Placing 32767 balls reads SIZE_RANDOM 32767 times, and the first tick takes seconds.
+# The first tick takes seconds.
 check "the field is drawn" plx_poll 120 black
 echo "first frame $((($(_plx_now_us) - t0) / 1000)) ms after the start"
 # The rings cover the whole screen, so the pixels no longer change: the process's CPU time

@@ -24,7 +24,8 @@ for dpi in 96 144; do
   plx_x11_wait "$PLX_PID"
 done
 
-# A crowded field's pool under taskset -c 0,1: at most two threads.
+# A crowded field's pool under taskset -c 0,1 has two threads (the tick's own and one more),
+# beside the loop's, which waits while the tick runs: at most three.
 threads_of() { sed -n 's/^Threads:[[:space:]]*//p' "/proc/$1/status" 2>/dev/null; }
 pool_started() { [[ $(threads_of "$PLX_PID") -ge 2 ]]; }
 plx_x11_bg "$PLX_SESSION_DIR/taskset" taskset -c 0,1 "$PLX" --root --count 5000 --no-random-size
@@ -32,7 +33,7 @@ check "5000 balls under taskset -c 0,1 start the pool" plx_poll 10 pool_started
 sleep 0.5  # a few hundred ticks, for any late thread to show
 n=$(threads_of "$PLX_PID")
 echo "threads under taskset -c 0,1: $n"
-check "and use at most the two allowed cores ($n threads)" test "$n" -le 2
+check "and the pool uses at most the two allowed cores ($n threads with the loop's)" test "$n" -le 3
 kill -TERM "$PLX_PID"
 plx_x11_wait "$PLX_PID"
 finish
