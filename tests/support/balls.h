@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <random>
 
 #include "sim/ball.h"
 
@@ -48,6 +49,19 @@ inline Ball ball(float x, float y, float vx, float vy, float radius, float mass 
 // The same with the mass of its radius, radius^(1/3).
 inline Ball sizedBall(float x, float y, float vx, float vy, float radius) {
     return ball(x, y, vx, vy, radius, static_cast<float>(std::cbrt(static_cast<double>(radius))));
+}
+
+// A field of n balls in a box of half size (hw, hh), radii in [rmin, rmax], speeds up to speed,
+// the same for the same seed.
+inline BallList randomField(unsigned seed, int n, float hw, float hh, float rmin, float rmax, float speed) {
+    std::mt19937 rng(seed);
+    std::uniform_real_distribution<float> ux(-hw, hw), uy(-hh, hh), ur(rmin, rmax), uv(-speed, speed);
+    BallList balls(1);
+    for (int i = 0; i < n; ++i) {
+        const float x = ux(rng), y = uy(rng), r = ur(rng), vx = uv(rng), vy = uv(rng);
+        balls.push_back(sizedBall(x, y, vx, vy, r));
+    }
+    return balls;
 }
 
 // A ball at (x, y) that carries its id in its colour, velocity and drawn position, so that it

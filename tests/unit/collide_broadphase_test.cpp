@@ -14,24 +14,13 @@
 #include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::randomField;
 using plx::test::sizedBall;
 
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-// A field of n balls in a box of half size (hw, hh), radii in [rmin, rmax].
-BallList randomField(unsigned seed, int n, float hw, float hh, float rmin, float rmax, float speed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> ux(-hw, hw), uy(-hh, hh), ur(rmin, rmax), uv(-speed, speed);
-    BallList balls(1);
-    for (int i = 0; i < n; ++i) {
-        const float x = ux(rng), y = uy(rng), r = ur(rng), vx = uv(rng), vy = uv(rng);
-        balls.push_back(sizedBall(x, y, vx, vy, r));
-    }
-    return balls;
-}
 
 // Runs `ticks` ticks of motion and collisions both ways and requires identical bits after each.
 // With threads > 1 the pairs are found on that many threads.

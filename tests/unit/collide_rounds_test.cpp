@@ -17,22 +17,12 @@
 #include "tests/support/balls.h"
 
 using namespace plx;
+using plx::test::randomField;
 using plx::test::sizedBall;
 
 namespace {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-
-BallList field(unsigned seed, int n, float hw, float hh, float rmin, float rmax, float speed) {
-    std::mt19937 rng(seed);
-    std::uniform_real_distribution<float> ux(-hw, hw), uy(-hh, hh), ur(rmin, rmax), uv(-speed, speed);
-    BallList balls(1);
-    for (int i = 0; i < n; ++i) {
-        const float x = ux(rng), y = uy(rng), r = ur(rng), vx = uv(rng), vy = uv(rng);
-        balls.push_back(sizedBall(x, y, vx, vy, r));
-    }
-    return balls;
-}
 
 struct PassRun {
     int threads;
@@ -73,7 +63,7 @@ TEST(CollisionRounds, EveryThreadCountAndBudgetGivesTheAllPairsBits) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        BallList balls = field(5, c.n, c.hw, c.hh, c.rmin, c.rmax, c.speed);
+        BallList balls = randomField(5, c.n, c.hw, c.hh, c.rmin, c.rmax, c.speed);
         if (c.hw == 0)
             for (size_t i = 1; i < balls.size(); ++i) balls[i].x = 0;
         if (std::string(c.what) == "a few large among many small")
@@ -89,7 +79,7 @@ TEST(CollisionRounds, OddFieldsGiveTheAllPairsBitsAtEveryThreadCount) {
                                    sizedBall(10, 10, 0, 0, kNaN),  sizedBall(0, 0, 0, 0, 1e20f),
                                    sizedBall(100, 0, 3, 0, -400),  sizedBall(5, 5, kInf, -kInf, 300),
                                    sizedBall(20000, 0, 1, 0, 400), sizedBall(-20000, 0, 1, 0, 400)};
-    BallList balls = field(9, 800, 4000, 3000, 0, 400, 20);
+    BallList balls = randomField(9, 800, 4000, 3000, 0, 400, 20);
     for (size_t k = 0; k < odd.size(); ++k) {
         balls.insert(balls.begin() + 1 + static_cast<long>(k * 61 % (balls.size() - 1)), odd[k]);
         balls.push_back(odd[k]);
@@ -101,7 +91,7 @@ TEST(CollisionRounds, OddFieldsGiveTheAllPairsBitsAtEveryThreadCount) {
 
 TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
     // 3000 balls that all touch: some 4.5 million pairs a tick.
-    const BallList balls = field(2, 3000, 200, 200, 3000, 3000, 5);
+    const BallList balls = randomField(2, 3000, 200, 200, 3000, 3000, 5);
     for (int threads : {2, 6}) {
         SCOPED_TRACE(threads);
         CollisionPass::Stats st;
@@ -130,8 +120,8 @@ TEST(CollisionRounds, RadiusClassesAndTheBoxFollowTheField) {
         BallList balls;
         int classes, everywhere;
     };
-    BallList uniform = field(4, 2000, 10000, 8000, 0, 400, 10);
-    BallList same = field(4, 2000, 10000, 8000, 400, 400, 10);
+    BallList uniform = randomField(4, 2000, 10000, 8000, 0, 400, 10);
+    BallList same = randomField(4, 2000, 10000, 8000, 400, 400, 10);
     BallList outliers = same;
     outliers[10].x = 1e25f;
     outliers[20].y = -3e20f;

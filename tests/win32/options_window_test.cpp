@@ -9,6 +9,7 @@
 
 #include "settings/memory_registry.h"
 #include "settings/win32_frmOptions.h"
+#include "tests/support/win32_pixels.h"
 #include "tests/support/win32_pump.h"
 
 using namespace plx;
@@ -24,34 +25,6 @@ double luminance(uint32_t rgb) {
 double contrast(uint32_t a, uint32_t b) {
     const double la = luminance(a), lb = luminance(b);
     return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
-
-// The window's pixels as 0xRRGGBB, read back from its device context.
-std::vector<uint32_t> pixelsOf(HWND h, int& w, int& hgt) {
-    RECT r;
-    GetClientRect(h, &r);
-    w = r.right;
-    hgt = r.bottom;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-    bi.bmiHeader.biWidth = w;
-    bi.bmiHeader.biHeight = -hgt;
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC mem = CreateCompatibleDC(nullptr);
-    HGDIOBJ old = SelectObject(mem, bmp);
-    HDC dc = GetDC(h);
-    BitBlt(mem, 0, 0, w, hgt, dc, 0, 0, SRCCOPY);
-    ReleaseDC(h, dc);
-    GdiFlush();
-    std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * hgt);
-    SelectObject(mem, old);
-    DeleteDC(mem);
-    DeleteObject(bmp);
-    for (auto& p : px) p &= 0xFFFFFF;
-    return px;
 }
 
 // The control id of "Back Color" (Command3).
@@ -88,7 +61,7 @@ TEST(OptionsWindowTest, TheBackColorCaptionIsReadableOnDarkAndLightFaces) {
         UpdateWindow(button);
         pump(50);
         int w = 0, h = 0;
-        const std::vector<uint32_t> px = pixelsOf(button, w, h);
+        const std::vector<uint32_t> px = test::windowPixels(button, w, h);
         ASSERT_GT(w, 20);
         ASSERT_GT(h, 10);
         const uint32_t face = rgbOf(c.colour);

@@ -8,6 +8,7 @@
 
 #include "screen/win32_frmScreen.h"
 #include "settings/memory_registry.h"
+#include "tests/support/win32_pixels.h"
 #include "tests/support/win32_pump.h"
 
 using namespace plx;
@@ -22,33 +23,7 @@ protected:
         window.maximize();
         window.start();
     }
-    // What the window shows, read back from its device context.
-    std::vector<uint32_t> windowPixels(int& w, int& h) {
-        RECT r;
-        GetClientRect(window.hwnd(), &r);
-        w = r.right;
-        h = r.bottom;
-        BITMAPINFO bi = {};
-        bi.bmiHeader.biSize = sizeof bi.bmiHeader;
-        bi.bmiHeader.biWidth = w;
-        bi.bmiHeader.biHeight = -h;
-        bi.bmiHeader.biPlanes = 1;
-        bi.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bmp = CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HDC mem = CreateCompatibleDC(nullptr);
-        HGDIOBJ old = SelectObject(mem, bmp);
-        HDC dc = GetDC(window.hwnd());
-        BitBlt(mem, 0, 0, w, h, dc, 0, 0, SRCCOPY);
-        ReleaseDC(window.hwnd(), dc);
-        GdiFlush();
-        std::vector<uint32_t> px(static_cast<const uint32_t*>(bits), static_cast<const uint32_t*>(bits) + w * h);
-        SelectObject(mem, old);
-        DeleteDC(mem);
-        DeleteObject(bmp);
-        for (auto& p : px) p &= 0xFFFFFF;
-        return px;
-    }
+    std::vector<uint32_t> windowPixels(int& w, int& h) { return test::windowPixels(window.hwnd(), w, h); }
 
     MemoryRegistry reg;
     SettingsStore store{reg};
