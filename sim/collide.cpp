@@ -384,7 +384,6 @@ void CollisionPass::run(BallList& balls) {
     }
     stats_.classes = classes_;
     stats_.everywhere = static_cast<int>(everywhere_.size());
-    // A long pass could look here, between balls, for a reason to stop.
     for (int i = 1; i < last; ++i) {
         Ball& bi = balls[i];
         if (classOf_[i] == kEverywhere) {
@@ -466,7 +465,6 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
         };
         workers_->start(parts, find);
         ++stats_.rounds;
-        // A long pass could look here, between rounds, for a reason to stop.
         for (int p = 0; p < parts; ++p) {
             while (!partDone_[static_cast<size_t>(p)].load(std::memory_order_acquire))
                 if (!workers_->helpOne()) std::this_thread::yield();
