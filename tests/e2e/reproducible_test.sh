@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages are reproducible: PLX.scr, its debug file, the zip and the setup built again from
 # the same sources in another folder (under another time zone, minutes later) are byte for byte
-# the build's own; their time stamps are the commit's, not the clock's; build/dist/SHA256SUMS
+# the build's own; their time stamps (and the Debian package's) are the commit's, not the
+# clock's; build/dist/SHA256SUMS
 # covers every package. The second build makes only PLX.scr and the packages (about 15 s on two
 # cores).
 source "$(dirname "$0")/lib/common.sh"
@@ -28,6 +29,15 @@ bad = [i.filename for i in zipfile.ZipFile(sys.argv[1]).infolist()
 print("ok" if not bad else "other times: " + " ".join(bad))
 PY
 )"
+deb=$(ls "$DIST"/plx_*_amd64.deb 2>/dev/null | head -n 1)
+if [[ -n $deb ]]; then
+  check_eq "the Debian package's files carry it too" ok "$(
+    dpkg-deb --fsys-tarfile "$deb" | "$PLX_PYTHON" -c 'import sys, tarfile
+want = int(sys.argv[1])
+bad = [m.name for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|") if int(m.mtime) != want]
+print("ok" if not bad else "other times: " + " ".join(bad[:5]))' "$epoch"
+  )"
+fi
 
 # The same sources, as they stand (tracked and new files), in a folder of another name.
 work=$(mktemp -d "${TMPDIR:-/tmp}/plx-repro.XXXXXX")
