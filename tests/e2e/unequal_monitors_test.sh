@@ -72,7 +72,9 @@ for _ in $(seq 1 100); do
   # shellcheck disable=SC2086
   n=$(plx_pixels count "$c" ff0000 $STRIP)
   ((n > red_in_strip)) && red_in_strip=$n
-  if box=$(plx_pixels bbox "$c" ff0000 0 0 1824 768); then
+  # The ball's own column (it flies straight down from x 400), so that no other red on the
+  # screen moves the centre found.
+  if box=$(plx_pixels bbox "$c" ff0000 300 0 500 768); then
     read -r _ y0 _ y1 <<<"$box"
     centre=$(((y0 + y1) / 2))
     ((centre > lowest)) && lowest=$centre
