@@ -20,6 +20,21 @@ double_click_ms() {
   echo $((($(_plx_now_us) - t1) / 1000))
 }
 
+# A double-click ends the running PLX.scr (pid in $pid) within 250 ms, with status 0.
+#   ends_on_double_click WHEN LABEL
+ends_on_double_click() {
+  local ms rc
+  ms=$(double_click_ms "$pid")
+  echo "$1: the process ended ${ms} ms after the second click"
+  check "a double-click $2 ends it" _plx_pid_gone "$pid"
+  check "within 250 ms of the second click" test "$ms" -le 250
+  if _plx_pid_gone "$pid"; then
+    wait "$pid" 2>/dev/null && rc=0 || rc=$?
+    check_eq "exit status 0" 0 "$rc"
+  fi
+  kill -KILL "$pid" 2>/dev/null || true
+}
+
 # Before the first frame: the field is placed (32767 reads of SIZE_RANDOM, from the registry
 # once and then from memory) and its first tick, seconds long, runs. The window is there, but
 # no ring is drawn yet.
@@ -29,15 +44,7 @@ check "the window opens" plx_wait_window_name '^PLX$' 60 >/dev/null
 first=$PLX_SESSION_DIR/first.png
 plx_screenshot "$first"
 check "no ring is drawn yet" test "$(plx_pixels count "$first" 000000)" -le 1000
-ms=$(double_click_ms "$pid")
-echo "before the first frame: the process ended ${ms} ms after the second click"
-check "a double-click before the first frame ends it" _plx_pid_gone "$pid"
-check "within 250 ms of the second click" test "$ms" -le 250
-if _plx_pid_gone "$pid"; then
-  wait "$pid" 2>/dev/null && rc=0 || rc=$?
-  check_eq "exit status 0" 0 "$rc"
-fi
-kill -KILL "$pid" 2>/dev/null || true
+ends_on_double_click "before the first frame" "before the first frame"
 
 t0=$(_plx_now_us)
 plx_wine_bg "$PLX_SESSION_DIR/s.log" "$SCR" /s
@@ -59,13 +66,5 @@ check "it ticks on: more than a second of CPU time" plx_poll 60 busy
 echo "memory of the process: $(awk '/^VmRSS/ { print $2, $3 }' "/proc/$pid/status")"
 
 # The ticks follow each other at once, so the double-click lands in one.
-ms=$(double_click_ms "$pid")
-echo "while ticking: the process ended ${ms} ms after the second click"
-check "a double-click while a tick runs ends it" _plx_pid_gone "$pid"
-check "within 250 ms of the second click" test "$ms" -le 250
-if _plx_pid_gone "$pid"; then
-  wait "$pid" 2>/dev/null && rc=0 || rc=$?
-  check_eq "exit status 0" 0 "$rc"
-fi
-kill -KILL "$pid" 2>/dev/null || true
+ends_on_double_click "while ticking" "while a tick runs"
 finish
