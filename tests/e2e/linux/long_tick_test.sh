@@ -26,7 +26,8 @@ check "the densest field is drawn" plx_poll 30 count_at_least 1000 000000
 xdotool mousemove 500 400
 xdotool click --repeat 2 --delay 80 1
 t0=${EPOCHREALTIME/[.,]/}
-while kill -0 "$PLX_PID" 2>/dev/null; do sleep 0.005; done
+# Its own 5 ms loop (plx_poll steps 50 ms), for at most 10 s.
+while kill -0 "$PLX_PID" 2>/dev/null && ((${EPOCHREALTIME/[.,]/} - t0 < 10000000)); do sleep 0.005; done
 ms=$(((${EPOCHREALTIME/[.,]/} - t0) / 1000))
 echo "densest field: ended $ms ms after the second click"
 check "a double-click ends it within 250 ms" test "$ms" -le 250
