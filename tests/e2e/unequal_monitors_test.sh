@@ -65,8 +65,11 @@ check "the empty field is up" wait_pixel 803 3 0000ff 20
 check "the small monitor shows it" wait_pixel 3 3 0000ff 5
 xdotool mousemove 400 575; sleep 0.2; xdotool mousedown 3; sleep 0.3
 xdotool mousemove 400 571; sleep 0.1; xdotool mouseup 3
-# Watch it reach the edge and come back above the press point.
-red_in_strip=0 lowest=0 back=0
+# Watch it reach the edge and come back above the press point. It was flung downwards, so once
+# it is seen moving up it has turned at a wall below it: on a loaded machine the first look can
+# come after it turned (several seconds), and then no red pixel in the strip shows that the
+# wall was the strip's edge, not the frame's bottom beyond the strip.
+red_in_strip=0 lowest=0 back=0 previous=0
 for _ in $(seq 1 100); do
   c=$(shot c)
   # shellcheck disable=SC2086
@@ -78,7 +81,8 @@ for _ in $(seq 1 100); do
     read -r _ y0 _ y1 <<<"$box"
     centre=$(((y0 + y1) / 2))
     ((centre > lowest)) && lowest=$centre
-    if ((lowest >= 583 && centre < 575)); then back=1; break; fi
+    if (((lowest >= 583 || (previous > 0 && centre < previous)) && centre < 575)); then back=1; break; fi
+    previous=$centre
   fi
 done
 echo "launched ball: its centre down to y=$lowest, at most $red_in_strip red pixels in the strip, back: $back"
