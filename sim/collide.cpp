@@ -1,6 +1,7 @@
 #include "sim/collide.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <new>
@@ -14,6 +15,14 @@
 namespace plx {
 namespace {
 inline float f(double v) { return static_cast<float>(v); }
+
+inline void pause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 // The contact test of a pair: false when the discs are apart. A NaN squared distance or limit
 // counts as touching, as the plain comparison gives.
@@ -197,6 +206,8 @@ bool CollisionPass::build(const BallList& balls, int last) {
     ox_ = x0;
     oy_ = y0;
     const double width = x1 - x0, height = y1 - y0;
+    width_ = width;
+    height_ = height;
 
     // Classes of radii: up to four of about equal counts, from a histogram of |radius|.
     int hist[kBins] = {};
@@ -401,9 +412,237 @@ void CollisionPass::run(BallList& balls) {
     }
 }
 
+namespace {
+// A thread that waits for another spins for about this many pauses before it yields its core.
+constexpr int kSpinBeforeYield = 256;
+constexpr int32_t kAllDone = INT32_MAX;
+
+template <class Ready>
+inline void spinUntil(Ready ready) {
+    for (int spin = 0; !ready();)
+        if (++spin < kSpinBeforeYield) {
+            pause();
+        } else {
+            spin = 0;
+            std::this_thread::yield();
+        }
+}
+
+// What a pair waits for in the shared response: 0 nothing, else the strip (+1) in the high
+// half and the place that strip's thread must have come to in the low half.
+inline int32_t waitCode(int strip, int32_t at) { return (strip + 1) << 16 | at; }
+}  // namespace
+
+// Strips across the field's longer side, of about equal work by the last tick's counts, so that
+// most pairs have both balls in one strip. Balls off the box go to the nearer end strip. Each
+// strip's copies (slots) lie side by side, in order along the strip.
+void CollisionPass::assignStrips(const BallList& balls, int last, int strips) {
+    constexpr int kCuts = 1024, kRows = 256;
+    const bool across = width_ >= height_;
+    auto binOf = [](double v, double o, double span, int bins) {
+        const double c = span > 0 ? (v - o) * (bins / span) : 0;
+        return c >= 0 ? (c < bins ? static_cast<int>(c) : bins - 1) : 0;  // NaN: the first
+    };
+    auto cutOf = [&](const Ball& b) {
+        return across ? binOf(b.x, ox_, width_, kCuts) : binOf(b.y, oy_, height_, kCuts);
+    };
+    auto rowOf = [&](const Ball& b) {
+        return across ? binOf(b.y, oy_, height_, kRows) : binOf(b.x, ox_, width_, kRows);
+    };
+    int64_t weight[kCuts] = {};
+    int64_t total = 0;
+    for (int i = 1; i <= last; ++i) {
+        const int64_t w = int64_t(lastCount_[static_cast<size_t>(i)]) + 8;
+        weight[cutOf(balls[i])] += w;
+        total += w;
+    }
+    uint8_t stripOfCut[kCuts];
+    int64_t acc = 0;
+    for (int c = 0; c < kCuts; ++c) {
+        stripOfCut[c] = static_cast<uint8_t>(std::min<int64_t>(strips - 1, acc * strips / total));
+        acc += weight[c];
+    }
+    const size_t n = static_cast<size_t>(last) + 1;
+    std::fill(stripStart_.begin(), stripStart_.end(), 0);
+    rowStart_.assign(static_cast<size_t>(strips) * kRows + 1, 0);
+    for (size_t i = 1; i < n; ++i) {
+        const uint8_t st = stripOfCut[cutOf(balls[i])];
+        strip_[i] = st;
+        ++stripStart_[st + 1u];
+        ++rowStart_[static_cast<size_t>(st) * kRows + static_cast<size_t>(rowOf(balls[i])) + 1];
+    }
+    for (int st = 0; st < strips; ++st) stripStart_[static_cast<size_t>(st) + 1] += stripStart_[static_cast<size_t>(st)];
+    for (size_t q = 1; q < rowStart_.size(); ++q) rowStart_[q] += rowStart_[q - 1];
+    int32_t fill[32];
+    for (int st = 0; st < strips; ++st) fill[st] = stripStart_[static_cast<size_t>(st)];
+    for (size_t i = 1; i < n; ++i) {
+        byStrip_[static_cast<size_t>(fill[strip_[i]]++)] = static_cast<int32_t>(i);
+        const int32_t k = rowStart_[static_cast<size_t>(strip_[i]) * kRows + static_cast<size_t>(rowOf(balls[i]))]++;
+        slot_[i] = k;
+        stripOfSlot_[static_cast<size_t>(k)] = strip_[i];
+    }
+    std::fill(lastOn_.begin(), lastOn_.end(), 0);
+}
+
+// Balls [from, to) of a round whose lists did not fit, found and handled here in order; `at`
+// gives the ball of an index that the response is to change.
+template <class At>
+void CollisionPass::streamPart(const BallList& balls, int from, int to, At at) {
+    for (int i = from; i < to; ++i) {
+        Ball& bi = at(i);
+        ++stats_.streamed;
+        if (classOf_[i] == kEverywhere) {
+            int found = 0;
+            for (int j = i + 1; j <= last_; ++j)
+                if (touching(bi.x, bi.y, bi.radius, balls[j].x, balls[j].y, balls[j].radius)) {
+                    respond(bi, at(j));
+                    ++found;
+                }
+            lastCount_[i] = found;
+            continue;
+        }
+        contacts_.clear();
+        findContacts(balls, i, contacts_, nullptr, false);
+        lastCount_[i] = static_cast<int32_t>(contacts_.size());
+        for (const int32_t j : contacts_) respond(bi, at(j));
+    }
+}
+
+// The pairs of the shared response in order, part by part as they are found: for each pair, the
+// pair before it on its partner (and for each ball's first pair, the one before it on the ball
+// itself). When that pair is another strip's, this pair waits until that strip's thread has
+// passed it; the pairs before that one on the ball were done before it, and so on.
+void CollisionPass::orderShare(int parts) {
+    for (int p = 0; p < parts; ++p) {
+        spinUntil([&] { return partDone_[static_cast<size_t>(p)].load(std::memory_order_acquire); });
+        const std::vector<int32_t>& list = lists_[static_cast<size_t>(p)];
+        std::vector<int32_t>& codes = codes_[static_cast<size_t>(p)];
+        codes.resize(list.size());  // within its reserve: never allocates
+        const int b = partBegin_[static_cast<size_t>(p)], stop = partStop_[static_cast<size_t>(p)];
+        for (int i = b; i < stop; ++i) {
+            const int own = strip_[static_cast<size_t>(i)];
+            auto code = [&](size_t slot) {
+                const int32_t before = lastOn_[slot];
+                lastOn_[slot] = i;
+                if (before) {
+                    const int st = strip_[static_cast<size_t>(before)];
+                    return st == own ? 0 : waitCode(st, before + 1);
+                }
+                // The first pair on the ball this tick: its copy must be in place.
+                const int st = stripOfSlot_[slot];
+                return st == own ? 0 : waitCode(st, 1);
+            };
+            firstCode_[static_cast<size_t>(i)] = code(static_cast<size_t>(slot_[static_cast<size_t>(i)]));
+            for (int32_t k = first_[i]; k < end_[i]; ++k)
+                codes[static_cast<size_t>(k)] = code(static_cast<size_t>(list[static_cast<size_t>(k)]));
+        }
+        ordered_[static_cast<size_t>(p)].store(true, std::memory_order_release);
+    }
+}
+
+// Strip t's share of a round of the ordered response: the pairs of its balls, in order. A pair
+// waits only for the pair before it on either ball when that is another strip's (see
+// orderShare); every thread shows how far it has come before it waits, and each waits only
+// for earlier pairs, so all of them finish.
+//
+// Each thread works on copies of its strip's balls, side by side, so that the lines its writes
+// dirty are its own: with the balls in index order almost every line would hold balls of
+// several strips and pass from core to core at each write. The copies are made in the first
+// round and go back to the list when every thread has done the last.
+void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound) {
+    std::atomic<int32_t>& mine = progress_[t].at;
+    const int32_t kb = stripStart_[static_cast<size_t>(t)], ke = stripStart_[static_cast<size_t>(t) + 1];
+    Ball* slots = slots_.data();
+    if (firstRound) {
+        for (int32_t k = kb; k < ke; ++k) {
+            const size_t i = static_cast<size_t>(byStrip_[static_cast<size_t>(k)]);
+            slots[slot_[i]] = balls[i];
+        }
+        mine.store(from, std::memory_order_release);  // the copies are in place
+    }
+    int32_t seen[32];
+    for (int32_t& v : seen) v = from - 1;  // in the first round: before the copies are made
+    auto awaitAt = [&](int u, int32_t at) {
+        if (seen[u] >= at) return;
+        std::atomic<int32_t>& there = progress_[u].at;
+        int32_t v = there.load(std::memory_order_acquire);
+        if (v < at) spinUntil([&] { return (v = there.load(std::memory_order_acquire)) >= at; });
+        seen[u] = v;
+    };
+    auto await = [&](int32_t code) { awaitAt((code >> 16) - 1, code & 0xFFFF); };
+    auto awaitAll = [&](int32_t at) {
+        for (int u = 0; u < responders_; ++u)
+            if (u != t) awaitAt(u, at);
+    };
+    int32_t k = static_cast<int32_t>(std::lower_bound(byStrip_.begin() + kb, byStrip_.begin() + ke, from) - byStrip_.begin());
+    for (int p = 0; p < parts; ++p) {
+        const int b = partBegin_[static_cast<size_t>(p)], e = partBegin_[static_cast<size_t>(p) + 1];
+        if (!ordered_[static_cast<size_t>(p)].load(std::memory_order_acquire)) {
+            mine.store(b, std::memory_order_release);
+            spinUntil([&] { return ordered_[static_cast<size_t>(p)].load(std::memory_order_acquire); });
+        }
+        const std::vector<int32_t>& list = lists_[static_cast<size_t>(p)];  // slots, not indices
+        const int32_t* codes = codes_[static_cast<size_t>(p)].data();
+        const int32_t* limit = list.data() + list.size();
+        const int stop = partStop_[static_cast<size_t>(p)];
+        for (; k < ke && byStrip_[static_cast<size_t>(k)] < stop; ++k) {
+            const int i = byStrip_[static_cast<size_t>(k)];
+            mine.store(i, std::memory_order_release);
+            if (const int32_t c = firstCode_[static_cast<size_t>(i)]) await(c);
+            Ball& bi = slots[slot_[static_cast<size_t>(i)]];
+            constexpr ptrdiff_t kAhead = 8;
+            const int32_t* j = list.data() + first_[i];
+            const int32_t* code = codes + first_[i];
+            for (const int32_t* end = list.data() + end_[i]; j != end; ++j, ++code) {
+                if (limit - j > kAhead) __builtin_prefetch(&slots[j[kAhead]]);
+                if (*code) await(*code);
+                respond(bi, slots[*j]);
+            }
+        }
+        if (stop < e) {
+            // Lists past the part's share of the budget: every thread comes to the part's stop,
+            // then strip 0's thread finds and handles those balls alone while the others wait.
+            while (k < ke && byStrip_[static_cast<size_t>(k)] < e) ++k;
+            mine.store(stop, std::memory_order_release);
+            awaitAll(stop);
+            if (t == 0) {
+                streamPart(balls, stop, e, [&](int j) -> Ball& { return slots[slot_[static_cast<size_t>(j)]]; });
+                mine.store(e, std::memory_order_release);
+            } else {
+                awaitAt(0, e);
+            }
+        }
+    }
+    mine.store(kAllDone, std::memory_order_release);
+    if (!lastRound) return;  // the copies stay for the next round
+    // Back to the list, a run of indices each, once no thread can touch a copy any more.
+    awaitAll(kAllDone);
+    const int a = 1 + static_cast<int>(int64_t(last_) * t / responders_);
+    const int z = 1 + static_cast<int>(int64_t(last_) * (t + 1) / responders_);
+    for (int i = a; i < z; ++i) {
+        const Ball& c = slots[slot_[static_cast<size_t>(i)]];
+        balls[static_cast<size_t>(i)].vx = c.vx;
+        balls[static_cast<size_t>(i)].vy = c.vy;
+    }
+}
+
 void CollisionPass::runThreaded(BallList& balls, int last) {
     const size_t n = static_cast<size_t>(last) + 1;
     const int parts = kPartsPerThread * workers_->threads();
+    // The response is shared out when the last tick found enough pairs to pay for the waits,
+    // over no more threads than take bands besides the one that orders the pairs (each strip's
+    // thread may wait for the others').
+    responders_ = 0;
+    {
+        int64_t pairs = 0;
+        for (size_t i = 1; i < std::min(n, lastCount_.size()); ++i) pairs += lastCount_[i];
+        stats_.pairs = pairs;
+        const int live = workers_->live();
+        if (maxResponders_ > 1 && n <= 0x8000 && pairs >= respondFromPairs_ && live >= shareFromCores_)
+            responders_ = std::min(maxResponders_, live - 1);
+        if (responders_ < 2) responders_ = 0;
+    }
+    const bool shared = responders_ > 0;
     // Allocated before any pairs are handled, so that running out of memory here still leaves
     // the all-pairs loop a clean start; the jobs themselves never allocate.
     const size_t perPart = budget_ / static_cast<size_t>(parts) + 1;
@@ -416,9 +655,25 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
     partStop_.resize(static_cast<size_t>(parts));
     if (partDoneSize_ < static_cast<size_t>(parts)) {
         partDone_.reset(new std::atomic<bool>[static_cast<size_t>(parts)]);
+        ordered_.reset(new std::atomic<bool>[static_cast<size_t>(parts)]);
         partDoneSize_ = static_cast<size_t>(parts);
     }
     contacts_.reserve(n);
+    if (shared) {
+        if (codes_.size() != static_cast<size_t>(parts)) codes_.assign(static_cast<size_t>(parts), {});
+        for (std::vector<int32_t>& c : codes_) c.reserve(perPart + n);
+        strip_.resize(n);
+        byStrip_.resize(n);
+        slot_.resize(n);
+        stripOfSlot_.resize(n);
+        lastOn_.resize(n);
+        firstCode_.resize(n);
+        slots_.resize(n);
+        stripStart_.assign(static_cast<size_t>(responders_) + 1, 0);
+        if (!progress_) progress_.reset(new Progress[32]);
+        assignStrips(balls, last, responders_);
+        stats_.responders = responders_;
+    }
     stats_.classes = classes_;
     stats_.everywhere = static_cast<int>(everywhere_.size());
     for (const std::vector<int32_t>& l : lists_) stats_.keptPairs += l.capacity();
@@ -440,10 +695,13 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
             while (at < to && acc < target) acc += weight(at++);
         }
         partBegin_[static_cast<size_t>(parts)] = to;
-        for (int p = 0; p < parts; ++p) partDone_[static_cast<size_t>(p)].store(false, std::memory_order_relaxed);
-        // The caller handles each part's pairs as soon as that part is found, while the other
-        // threads find the later parts (or it finds one itself when it would only wait).
-        const std::function<void(int)> find = [this, &balls, perPart](int p) {
+        for (int p = 0; p < parts; ++p) {
+            partDone_[static_cast<size_t>(p)].store(false, std::memory_order_relaxed);
+            ordered_[static_cast<size_t>(p)].store(false, std::memory_order_relaxed);
+        }
+        // Each strip's thread shows where it is; in the first round, before its copies are made.
+        for (int st = 0; st < responders_; ++st) progress_[st].at.store(from == 1 ? 0 : from, std::memory_order_relaxed);
+        const std::function<void(int)> find = [this, &balls, perPart, shared](int p) {
             std::vector<int32_t>& out = lists_[static_cast<size_t>(p)];
             out.clear();
             const int b = partBegin_[static_cast<size_t>(p)], e = partBegin_[static_cast<size_t>(p) + 1];
@@ -459,42 +717,47 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                 }
                 end_[i] = static_cast<int32_t>(out.size());
                 lastCount_[i] = end_[i] - first_[i];
+                if (shared)  // the shared response works on the copies
+                    for (int32_t k = first_[i]; k < end_[i]; ++k) {
+                        int32_t& j = out[static_cast<size_t>(k)];
+                        j = slot_[static_cast<size_t>(j)];
+                    }
             }
             partStop_[static_cast<size_t>(p)] = i;
             partDone_[static_cast<size_t>(p)].store(true, std::memory_order_release);
         };
-        workers_->start(parts, find);
         ++stats_.rounds;
+        if (shared) {
+            // One job: the finding first, then the ordering, then each strip's response, taken
+            // by the threads as they come free, so that the later ones start while the last
+            // parts are being found.
+            const bool firstRound = from == 1, lastRound = to >= last;
+            const std::function<void(int)> job = [&](int k) {
+                if (k < parts)
+                    find(k);
+                else if (k == parts)
+                    orderShare(parts);
+                else
+                    respondShare(balls, k - parts - 1, parts, from, firstRound, lastRound);
+            };
+            workers_->start(parts + 1 + responders_, job);
+            workers_->finish();
+            from = to;
+            continue;
+        }
+        // The caller handles each part's pairs as soon as that part is found, while the other
+        // threads find the later parts (or it finds one itself when it would only wait).
+        workers_->start(parts, find);
         for (int p = 0; p < parts; ++p) {
             while (!partDone_[static_cast<size_t>(p)].load(std::memory_order_acquire))
                 if (!workers_->helpOne()) std::this_thread::yield();
             const int32_t* list = lists_[static_cast<size_t>(p)].data();
             const int b = partBegin_[static_cast<size_t>(p)], stop = partStop_[static_cast<size_t>(p)],
                       e = partBegin_[static_cast<size_t>(p) + 1];
-            for (int i = b; i < e; ++i) {
-                Ball& bi = balls[i];
-                if (i < stop) {
-                    respondAll(bi, balls, list + first_[i], list + end_[i], list + lists_[static_cast<size_t>(p)].size());
-                } else {
-                    // Past the part's share of the budget: found here, as the one-thread pass does.
-                    if (classOf_[i] == kEverywhere) {
-                        int found = 0;
-                        for (int j = i + 1; j <= last; ++j)
-                            if (touching(bi.x, bi.y, bi.radius, balls[j].x, balls[j].y, balls[j].radius)) {
-                                respond(bi, balls[j]);
-                                ++found;
-                            }
-                        lastCount_[i] = found;
-                        ++stats_.streamed;
-                        continue;
-                    }
-                    contacts_.clear();
-                    findContacts(balls, i, contacts_, nullptr, false);
-                    lastCount_[i] = static_cast<int32_t>(contacts_.size());
-                    ++stats_.streamed;
-                    respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
-                }
-            }
+            for (int i = b; i < stop; ++i)
+                respondAll(balls[i], balls, list + first_[i], list + end_[i], list + lists_[static_cast<size_t>(p)].size());
+            // Past the part's share of the budget: found here, as the one-thread pass does.
+            streamPart(balls, stop, e, [&balls](int j) -> Ball& { return balls[static_cast<size_t>(j)]; });
         }
         workers_->finish();
         from = to;

@@ -48,11 +48,28 @@ public:
     void run(BallList& balls);
 
     // Fields from `fromBalls` balls find their touching pairs on the pool's threads (a null pool:
-    // on the caller's); the pairs are still handled one by one, in order, on the caller's.
+    // on the caller's); the pairs are handled in order on the caller's as they are found, or
+    // shared out (setSharedResponse).
     void setWorkers(std::shared_ptr<Workers> workers, int fromBalls);
 
-    // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair, is about
-    // twice this); for tests, which make it small to exercise the rounds.
+    // The ordered response shared out over at most `threads` threads (1: always on the
+    // caller's) in ticks whose last count of touching pairs reached `fromPairs`, when the pool
+    // has at least `fromCores` threads (below that the threads are better spent finding pairs
+    // while the caller handles them). Each thread handles the pairs of the balls of one strip
+    // of the field, in order; a pair whose ball another strip's pair touched last waits until
+    // that pair is done, so the result is the same bits as on one thread.
+    static constexpr int kShareThreads = 12;
+    static constexpr int64_t kShareFromPairs = 50000;
+    static constexpr int kShareFromCores = 8;
+    void setSharedResponse(int threads, int64_t fromPairs, int fromCores = kShareFromCores) {
+        maxResponders_ = threads < 1 ? 1 : threads > 32 ? 32 : threads;
+        respondFromPairs_ = fromPairs;
+        shareFromCores_ = fromCores;
+    }
+
+    // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair and 4 more
+    // with the response shared out, is about twice this); for tests, which make it small to
+    // exercise the rounds.
     void setPairBudget(size_t pairs) { budget_ = pairs < 64 ? 64 : pairs; }
 
     // What the last run did, for tests and benchmarks.
@@ -63,6 +80,8 @@ public:
         int rounds = 0;            // rounds of pairs found ahead on the pool
         int streamed = 0;          // balls whose pairs did not fit and were found on the caller's thread
         size_t keptPairs = 0;      // capacity of the kept pair lists
+        int64_t pairs = 0;         // touching pairs the last tick found (threaded runs only)
+        int responders = 0;        // threads the ordered response was shared out over (0: the caller's alone)
     };
     const Stats& stats() const { return stats_; }
 
@@ -74,6 +93,11 @@ private:
     bool findContacts(const BallList& balls, int i, std::vector<int32_t>& out, int64_t* candidates,
                       bool leaveCrowded) const;
     void runThreaded(BallList& balls, int last);
+    void assignStrips(const BallList& balls, int last, int strips);
+    void orderShare(int parts);
+    void respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound);
+    template <class At>
+    void streamPart(const BallList& balls, int from, int to, At at);
 
     struct Entry {
         float x, y, r;
@@ -91,6 +115,7 @@ private:
     int allPairsBelow_;
     size_t budget_ = size_t(1) << 21;
     double ox_ = 0, oy_ = 0;  // the box's corner
+    double width_ = 0, height_ = 0;
     int last_ = 0;
     int classes_ = 0;
     Grid grids_[4];
@@ -109,6 +134,24 @@ private:
     std::vector<int> partBegin_, partStop_;
     std::unique_ptr<std::atomic<bool>[]> partDone_;
     size_t partDoneSize_ = 0;
+    // The shared response: each ball's strip; the strips' balls in order (strip s:
+    // byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot) and each slot's
+    // strip; per part, what each pair waits for (codes_, beside lists_), and for each ball's first
+    // pair firstCode_; the first ball of the last pair ordered on each slot; how far each
+    // strip's thread has come (every pair with an earlier first ball is handled).
+    int maxResponders_ = kShareThreads;
+    int64_t respondFromPairs_ = kShareFromPairs;
+    int shareFromCores_ = kShareFromCores;
+    int responders_ = 0;  // this tick's
+    std::vector<uint8_t> strip_, stripOfSlot_;
+    std::vector<int32_t> byStrip_, stripStart_, slot_, rowStart_, lastOn_, firstCode_;
+    std::vector<std::vector<int32_t>> codes_;
+    std::vector<Ball> slots_;
+    std::unique_ptr<std::atomic<bool>[]> ordered_;
+    struct alignas(64) Progress {
+        std::atomic<int32_t> at{0};
+    };
+    std::unique_ptr<Progress[]> progress_;
     Stats stats_;
 };
 

@@ -140,6 +140,20 @@ void Workers::loop(uint32_t seen) {
     }
 }
 
+void Workers::spawn() {
+    if (threads_ == 1 || !pool_.empty()) return;
+    // A thread the system will not start leaves its share to the others (the caller at least).
+    try {
+        for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
+    } catch (const std::exception&) {
+    }
+}
+
+int Workers::live() {
+    spawn();
+    return 1 + static_cast<int>(pool_.size());
+}
+
 void Workers::runRound(int bands, const std::function<void(int)>& band) {
     start(bands, band);
     finish();
@@ -151,13 +165,7 @@ void Workers::start(int bands, const std::function<void(int)>& band) {
         serial_ = &band;
         return;
     }
-    if (pool_.empty()) {
-        // A thread the system will not start leaves its share to the others (the caller at least).
-        try {
-            for (int t = 1; t < threads_; ++t) pool_.emplace_back([this, g = generation_.load()] { loop(g); });
-        } catch (const std::exception&) {
-        }
-    }
+    spawn();
     job_ = &band;
     finished_.store(0);
     const uint32_t g = generation_.load() + 1;

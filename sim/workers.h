@@ -20,6 +20,10 @@ public:
     Workers& operator=(const Workers&) = delete;
 
     int threads() const { return threads_; }
+    // The threads that take bands, the caller's among them: threads() unless the system
+    // refused some. Starts them if they are not yet running. Bands of one job may wait for
+    // each other only when the job has at most this many: each then has a thread of its own.
+    int live();
     // Runs band(0) .. band(bands - 1), each once, spread over the threads.
     void run(int bands, const std::function<void(int)>& band);
 
@@ -50,6 +54,7 @@ private:
     void wakeForJob();
     void wakeForDone();
 
+    void spawn();
     void loop(uint32_t seen);  // a thread's life: each job after generation `seen`
     void runRound(int bands, const std::function<void(int)>& band);
     void work(uint32_t generation);  // takes bands of that job until none is left

@@ -161,6 +161,29 @@ static void BM_CollisionsThreads(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionsThreads)->Apply(threadCounts);
 
+// The collision pass on all threads with its ordered response on the caller's thread alone
+// (third argument 1) or shared out over up to that many threads (one fewer than the pool's),
+// whatever the pool's size and the field's pairs.
+void responderCounts(benchmark::internal::Benchmark* b) {
+    for (int n : {1500, 3000, 5000, 8000, 32767})
+        for (int random : {1, 0})
+            for (int responders : {1, 2, 4, 8, 12, 16}) b->Args({n, random, responders});
+    b->ArgNames({"balls", "random", "responders"})->Unit(benchmark::kMicrosecond);
+}
+
+static void BM_CollisionsResponders(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CollisionPass& pass = f.screen.collisionPass();
+    pass.setSharedResponse(static_cast<int>(state.range(2)), 0, 3);
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+    state.counters["responders"] = pass.stats().responders;
+    state.counters["pairs"] = static_cast<double>(pass.stats().pairs);
+}
+BENCHMARK(BM_CollisionsResponders)->Apply(responderCounts);
+
 // Crowded to densest fields (full size 1500 to 32767: at 32767 every ball touches every other)
 // on one thread: the collision pass against the all-pairs pass.
 void denseSizes(benchmark::internal::Benchmark* b) {

@@ -1,7 +1,8 @@
 // Differential: fields of up to a few hundred balls built from the bytes (odd values among them:
 // NaN, infinities, huge and negative radii, shared centres, zero masses), a few ticks each by the
-// all-pairs pass and by the collision pass on one thread, on a pool of 2 to 8 threads, with
-// the default and with tiny pair budgets; and the rings drawn plainly and in bands on the pool
+// all-pairs pass and by the collision pass on one thread, on a pool of 2 to 8 threads, and
+// with its ordered response shared out over that pool, with the default and with tiny pair
+// budgets; and the rings drawn plainly and in bands on the pool
 // (many radii: the ring tables are evicted). Any difference in a bit or a pixel aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -82,23 +83,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         b.drawnY = b.y;
     }
 
-    plx::BallList ref = balls, one = balls, threaded = balls;
-    plx::CollisionPass onePass(0), threadedPass(0);
+    plx::BallList ref = balls, one = balls, threaded = balls, shared = balls;
+    plx::CollisionPass onePass(0), threadedPass(0), sharedPass(0);
     threadedPass.setWorkers(pool(threads), 0);
+    // The ordered response shared out over every thread of the pool but one, from the first tick.
+    const int sharedThreads = threads < 3 ? 3 : threads;
+    sharedPass.setWorkers(pool(sharedThreads), 0);
+    sharedPass.setSharedResponse(sharedThreads - 1, 0, 1);
     if (budget) {
         onePass.setPairBudget(budget);
         threadedPass.setPairBudget(budget);
+        sharedPass.setPairBudget(budget);
     }
     const size_t bytes = balls.size() * sizeof(plx::Ball);
     for (int t = 0; t < ticks; ++t) {
         plx::moveBalls(ref, hw, hh);
         plx::moveBalls(one, hw, hh);
         plx::moveBalls(threaded, hw, hh);
+        plx::moveBalls(shared, hw, hh);
         plx::resolveCollisionsAllPairs(ref);
         onePass.run(one);
         threadedPass.run(threaded);
+        sharedPass.run(shared);
         if (std::memcmp(ref.data(), one.data(), bytes) != 0) fail("the one-thread pass", t);
         if (std::memcmp(ref.data(), threaded.data(), bytes) != 0) fail("the threaded pass", t);
+        if (std::memcmp(ref.data(), shared.data(), bytes) != 0) fail("the pass with the response shared out", t);
     }
 
     // The rings of the last state, plainly and in bands, on a small surface.

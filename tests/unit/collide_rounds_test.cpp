@@ -3,6 +3,7 @@
 // fields: the bits of the all-pairs pass, and memory that follows the budget, not the pairs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -26,9 +27,14 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 struct PassRun {
     int threads;
-    size_t budget;  // 0: the default
+    size_t budget;   // 0: the default
+    int share = 0;   // the ordered response shared out over up to this many threads from the
+                     // first tick on, whatever the pool's size and the field's pairs (0: as
+                     // the window runs it)
 };
-const PassRun kRuns[] = {{1, 0}, {1, 64}, {2, 0}, {2, 64}, {3, 500}, {8, 64}, {8, 0}, {16, 3000}};
+const PassRun kRuns[] = {{1, 0},      {1, 64},      {2, 0},        {2, 64},      {3, 500},
+                         {8, 64},     {8, 0},       {16, 3000},    {3, 0, 2},    {4, 64, 3},
+                         {8, 500, 7}, {16, 0, 12},  {16, 3000, 32}};
 
 // `ticks` ticks of motion and collisions by the all-pairs pass and by the pass under test.
 void expectAllPairsBits(const BallList& start, float hw, float hh, int ticks, const PassRun& run,
@@ -37,13 +43,20 @@ void expectAllPairsBits(const BallList& start, float hw, float hh, int ticks, co
     CollisionPass pass(0);
     if (run.threads > 1) pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
     if (run.budget) pass.setPairBudget(run.budget);
+    if (run.share) pass.setSharedResponse(run.share, 0, 1);
     for (int t = 0; t < ticks; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);
         resolveCollisionsAllPairs(ref);
         pass.run(balls);
         ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball)))
-            << "tick " << t << ", " << run.threads << " threads, budget " << run.budget;
+            << "tick " << t << ", " << run.threads << " threads, budget " << run.budget << ", shared over "
+            << pass.stats().responders;
+        // The shared response ran where it was asked for (fields of fewer balls than the pool's
+        // threshold run the all-pairs loop).
+        if (run.share && balls.size() > 48) {
+            EXPECT_EQ(pass.stats().responders, std::min(run.share, run.threads - 1));
+        }
     }
     if (last) *last = pass.stats();
 }
@@ -112,6 +125,24 @@ TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
     EXPECT_GT(pass.stats().streamed, 0);
     pass.run(b);
     EXPECT_LT(pass.stats().streamed, pass.stats().rounds * 16);
+
+    // The same with the response shared out: the lists that do not fit are found and handled
+    // by one thread while the others wait, in the rounds of the first tick and of the next.
+    for (int share : {2, 5}) {
+        SCOPED_TRACE(share);
+        BallList ref = balls, shared = balls;
+        CollisionPass sp(0);
+        sp.setWorkers(std::make_shared<Workers>(6), 0);
+        sp.setPairBudget(100000);
+        sp.setSharedResponse(share, 0, 1);
+        for (int t = 0; t < 2; ++t) {
+            resolveCollisionsAllPairs(ref);
+            sp.run(shared);
+            EXPECT_EQ(sp.stats().responders, share);
+            EXPECT_GT(sp.stats().streamed, 0);
+            ASSERT_EQ(0, std::memcmp(ref.data(), shared.data(), ref.size() * sizeof(Ball))) << "tick " << t;
+        }
+    }
 }
 
 TEST(CollisionRounds, RadiusClassesAndTheBoxFollowTheField) {
