@@ -479,9 +479,8 @@ void CollisionPass::assignStrips(const BallList& balls, int last, int strips) {
         byStrip_[static_cast<size_t>(fill[strip_[i]]++)] = static_cast<int32_t>(i);
         const int32_t k = rowStart_[static_cast<size_t>(strip_[i]) * kRows + static_cast<size_t>(rowOf(balls[i]))]++;
         slot_[i] = k;
-        stripOfSlot_[static_cast<size_t>(k)] = strip_[i];
+        lastOn_[static_cast<size_t>(k)] = waitCode(strip_[i], 1);  // before its first pair: its copy
     }
-    std::fill(lastOn_.begin(), lastOn_.end(), 0);
 }
 
 // Balls [from, to) of a round whose lists did not fit, found and handled here in order; `at`
@@ -520,17 +519,12 @@ void CollisionPass::orderShare(int parts) {
         codes.resize(list.size());  // within its reserve: never allocates
         const int b = partBegin_[static_cast<size_t>(p)], stop = partStop_[static_cast<size_t>(p)];
         for (int i = b; i < stop; ++i) {
-            const int own = strip_[static_cast<size_t>(i)];
+            // What a later pair of another strip on these balls waits for: this one.
+            const int32_t mine = waitCode(strip_[static_cast<size_t>(i)], i + 1);
             auto code = [&](size_t slot) {
                 const int32_t before = lastOn_[slot];
-                lastOn_[slot] = i;
-                if (before) {
-                    const int st = strip_[static_cast<size_t>(before)];
-                    return st == own ? 0 : waitCode(st, before + 1);
-                }
-                // The first pair on the ball this tick: its copy must be in place.
-                const int st = stripOfSlot_[slot];
-                return st == own ? 0 : waitCode(st, 1);
+                lastOn_[slot] = mine;
+                return (before ^ mine) >> 16 ? before : 0;  // another strip's, or this one's
             };
             firstCode_[static_cast<size_t>(i)] = code(static_cast<size_t>(slot_[static_cast<size_t>(i)]));
             for (int32_t k = first_[i]; k < end_[i]; ++k)
@@ -665,7 +659,6 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
         strip_.resize(n);
         byStrip_.resize(n);
         slot_.resize(n);
-        stripOfSlot_.resize(n);
         lastOn_.resize(n);
         firstCode_.resize(n);
         slots_.resize(n);
@@ -728,15 +721,15 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
         };
         ++stats_.rounds;
         if (shared) {
-            // One job: the finding first, then the ordering, then each strip's response, taken
-            // by the threads as they come free, so that the later ones start while the last
-            // parts are being found.
+            // One job: the ordering, which follows the parts as they are found, the finding, and
+            // each strip's response, taken by the threads as they come free, so that the
+            // responses start while the last parts are being found.
             const bool firstRound = from == 1, lastRound = to >= last;
             const std::function<void(int)> job = [&](int k) {
-                if (k < parts)
-                    find(k);
-                else if (k == parts)
+                if (k == 0)
                     orderShare(parts);
+                else if (k <= parts)
+                    find(k - 1);
                 else
                     respondShare(balls, k - parts - 1, parts, from, firstRound, lastRound);
             };

@@ -135,15 +135,15 @@ private:
     std::unique_ptr<std::atomic<bool>[]> partDone_;
     size_t partDoneSize_ = 0;
     // The shared response: each ball's strip; the strips' balls in order (strip s:
-    // byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot) and each slot's
-    // strip; per part, what each pair waits for (codes_, beside lists_), and for each ball's first
-    // pair firstCode_; the first ball of the last pair ordered on each slot; how far each
-    // strip's thread has come (every pair with an earlier first ball is handled).
+    // byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per part, what
+    // each pair waits for (codes_, beside lists_), and for each ball's first pair firstCode_;
+    // per slot, what the next pair on it will wait for (the last pair ordered on it); how far
+    // each strip's thread has come (every pair with an earlier first ball is handled).
     int maxResponders_ = kShareThreads;
     int64_t respondFromPairs_ = kShareFromPairs;
     int shareFromCores_ = kShareFromCores;
     int responders_ = 0;  // this tick's
-    std::vector<uint8_t> strip_, stripOfSlot_;
+    std::vector<uint8_t> strip_;
     std::vector<int32_t> byStrip_, stripStart_, slot_, rowStart_, lastOn_, firstCode_;
     std::vector<std::vector<int32_t>> codes_;
     std::vector<Ball> slots_;
