@@ -87,6 +87,7 @@ static void BM_Collisions(benchmark::State& state) {
         moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
         pass.run(f.screen.balls);
     }
+    state.counters["responders"] = pass.stats().responders;
 }
 BENCHMARK(BM_Collisions)->Apply(sizes);
 
@@ -158,6 +159,7 @@ static void BM_CollisionsThreads(benchmark::State& state) {
         moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
         pass.run(f.screen.balls);
     }
+    state.counters["responders"] = pass.stats().responders;
 }
 BENCHMARK(BM_CollisionsThreads)->Apply(threadCounts);
 
