@@ -16,14 +16,6 @@ namespace plx {
 namespace {
 inline float f(double v) { return static_cast<float>(v); }
 
-inline void pause() {
-#if defined(__SSE2__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
-
 // The contact test of a pair: false when the discs are apart. A NaN squared distance or limit
 // counts as touching, as the plain comparison gives.
 inline bool touching(float xi, float yi, float ri, float xj, float yj, float rj) {
@@ -421,7 +413,7 @@ template <class Ready>
 inline void spinUntil(Ready ready) {
     for (int spin = 0; !ready();)
         if (++spin < kSpinBeforeYield) {
-            pause();
+            spinPause();
         } else {
             spin = 0;
             std::this_thread::yield();

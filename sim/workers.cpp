@@ -9,9 +9,6 @@
 #if !defined(_WIN32)
 #include <pthread.h>
 #endif
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace plx {
 
@@ -64,13 +61,6 @@ int Workers::cores() {
 }
 
 namespace {
-inline void pause() {
-#if defined(__SSE2__)
-    _mm_pause();
-#else
-    std::this_thread::yield();
-#endif
-}
 // Short spins before a thread sleeps: a job's last bands usually end within microseconds of
 // each other, and the drawing job follows the collision job at once. Both are far below a
 // sleep and a wake-up, which under Wine cost tens of microseconds.
@@ -114,7 +104,7 @@ void Workers::work(uint32_t generation) {
 }
 
 void Workers::waitForAll(int bands) {
-    for (int s = 0; s < kSpinForDone && finished_.load(std::memory_order_acquire) != bands; ++s) pause();
+    for (int s = 0; s < kSpinForDone && finished_.load(std::memory_order_acquire) != bands; ++s) spinPause();
     if (finished_.load(std::memory_order_acquire) != bands) {
         lock();
         while (finished_.load(std::memory_order_acquire) != bands) waitForDone();
@@ -126,7 +116,7 @@ void Workers::loop(uint32_t seen) {
     for (;;) {
         uint32_t g = generation_.load(std::memory_order_acquire);
         for (int s = 0; s < kSpinForJob && g == seen && !stop_.load(std::memory_order_relaxed); ++s) {
-            pause();
+            spinPause();
             g = generation_.load(std::memory_order_acquire);
         }
         if (g == seen) {

@@ -9,8 +9,21 @@
 #include <functional>
 #include <thread>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace plx {
+
+// One step of a spin loop: the processor's pause (kinder to the other thread of its core),
+// else a yield.
+inline void spinPause() {
+#if defined(__SSE2__)
+    _mm_pause();
+#else
+    std::this_thread::yield();
+#endif
+}
 
 class Workers {
 public:
