@@ -1,6 +1,7 @@
 // The collision pass at every thread count, with the pairs found ahead in rounds of a small
-// budget, on fields where every ball touches every other, crowded random fields and odd
-// fields: the bits of the all-pairs pass, and memory that follows the budget, not the pairs.
+// budget and the ordered response on the caller's thread or shared out over strips, on fields
+// where every ball touches every other, crowded random fields and odd fields: the bits of the
+// all-pairs pass, and memory that follows the budget, not the pairs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
