@@ -507,8 +507,7 @@ void CollisionPass::orderShare(int parts) {
     for (int p = 0; p < parts; ++p) {
         spinUntil([&] { return partDone_[static_cast<size_t>(p)].load(std::memory_order_acquire); });
         const std::vector<int32_t>& list = lists_[static_cast<size_t>(p)];
-        std::vector<int32_t>& codes = codes_[static_cast<size_t>(p)];
-        codes.resize(list.size());  // within its reserve: never allocates
+        int32_t* codes = codes_[static_cast<size_t>(p)].get();
         const int b = partBegin_[static_cast<size_t>(p)], stop = partStop_[static_cast<size_t>(p)];
         for (int i = b; i < stop; ++i) {
             // What a later pair of another strip on these balls waits for: this one.
@@ -568,7 +567,7 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
             spinUntil([&] { return ordered_[static_cast<size_t>(p)].load(std::memory_order_acquire); });
         }
         const std::vector<int32_t>& list = lists_[static_cast<size_t>(p)];  // slots, not indices
-        const int32_t* codes = codes_[static_cast<size_t>(p)].data();
+        const int32_t* codes = codes_[static_cast<size_t>(p)].get();
         const int32_t* limit = list.data() + list.size();
         const int stop = partStop_[static_cast<size_t>(p)];
         for (; k < ke && byStrip_[static_cast<size_t>(k)] < stop; ++k) {
@@ -624,6 +623,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
         for (size_t i = 1; i < std::min(n, lastCount_.size()); ++i) pairs += lastCount_[i];
         stats_.pairs = pairs;
         const int live = workers_->live();
+        // (A pair's wait holds a ball's place in 16 bits: lists of up to 32767 balls.)
         if (maxResponders_ > 1 && n <= 0x8000 && pairs >= respondFromPairs_ && live >= shareFromCores_)
             responders_ = std::min(maxResponders_, live - 1);
         if (responders_ < 2) responders_ = 0;
@@ -646,8 +646,13 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
     }
     contacts_.reserve(n);
     if (shared) {
-        if (codes_.size() != static_cast<size_t>(parts)) codes_.assign(static_cast<size_t>(parts), {});
-        for (std::vector<int32_t>& c : codes_) c.reserve(perPart + n);
+        // As long as a list can grow, left unfilled (each tick writes what it reads).
+        if (codes_.size() != static_cast<size_t>(parts) || codesCap_ < perPart + n) {
+            codes_.clear();
+            codes_.reserve(static_cast<size_t>(parts));  // so that adding one cannot throw
+            codesCap_ = perPart + n;
+            for (int p = 0; p < parts; ++p) codes_.emplace_back(new int32_t[codesCap_]);
+        }
         strip_.resize(n);
         byStrip_.resize(n);
         slot_.resize(n);

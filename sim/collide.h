@@ -80,7 +80,7 @@ public:
         int rounds = 0;            // rounds of pairs found ahead on the pool
         int streamed = 0;          // balls whose pairs did not fit and were found on the caller's thread
         size_t keptPairs = 0;      // capacity of the kept pair lists
-        int64_t pairs = 0;         // touching pairs the last tick found (threaded runs only)
+        int64_t pairs = 0;         // touching pairs of the tick before, which the sharing goes by (threaded runs only)
         int responders = 0;        // threads the ordered response was shared out over (0: the caller's alone)
     };
     const Stats& stats() const { return stats_; }
@@ -145,7 +145,8 @@ private:
     int responders_ = 0;  // this tick's
     std::vector<uint8_t> strip_;
     std::vector<int32_t> byStrip_, stripStart_, slot_, rowStart_, lastOn_, firstCode_;
-    std::vector<std::vector<int32_t>> codes_;
+    std::vector<std::unique_ptr<int32_t[]>> codes_;
+    size_t codesCap_ = 0;
     std::vector<Ball> slots_;
     std::unique_ptr<std::atomic<bool>[]> ordered_;
     struct alignas(64) Progress {
