@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "settings/numtext.h"
+#include "settings/printable.h"
 
 namespace plx {
 
@@ -70,7 +71,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.size() < 2 || arg[0] != '-') {
-            error = "unexpected argument '" + arg + "'";
+            error = "unexpected argument '" + printableText(arg) + "'";
             return false;
         }
         std::string name = arg.substr(arg[1] == '-' ? 2 : 1);
@@ -86,7 +87,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         auto takeValue = [&]() {
             if (hasValue) return true;
             if (i + 1 >= args.size()) {
-                error = "--" + name + " needs a value";
+                error = "--" + printableText(name) + " needs a value";
                 return false;
             }
             value = args[++i];
@@ -94,7 +95,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         };
         auto isSwitch = [&]() {
             if (!hasValue) return true;
-            error = "--" + name + " takes no value";
+            error = "--" + printableText(name) + " takes no value";
             return false;
         };
         if (name == "count" || name == "size" || name == "speed") {
@@ -114,7 +115,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
                 cl.backgroundName = value;
                 break;
             case ColorText::Bad:
-                error = "bad colour '" + value + "' (#RRGGBB, #RGB, a colour name or a number)";
+                error = "bad colour '" + printableText(value) + "' (#RRGGBB, #RGB, a colour name or a number)";
                 return false;
             }
         } else if (name == "random-size" || name == "no-random-size") {
@@ -124,7 +125,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             unsigned long long id;
             if (!takeValue()) return false;
             if (!wholeNumber(value, 0xffffffffULL, id) || id == 0) {
-                error = "bad window id '" + value + "'";
+                error = "bad window id '" + printableText(value) + "'";
                 return false;
             }
             cl.windowId = static_cast<unsigned long>(id);
@@ -136,7 +137,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             unsigned long long n;
             if (!takeValue()) return false;
             if (!wholeNumber(value, 1ULL << 40, n)) {
-                error = "bad tick count '" + value + "'";
+                error = "bad tick count '" + printableText(value) + "'";
                 return false;
             }
             cl.ticks = static_cast<long long>(n);
@@ -147,7 +148,7 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             if (!isSwitch()) return false;
             cl.help = true;
         } else {
-            error = "unknown option '" + arg + "'";
+            error = "unknown option '" + printableText(arg) + "'";
             return false;
         }
     }

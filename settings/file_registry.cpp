@@ -6,7 +6,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+
+#include "settings/printable.h"
 
 namespace plx {
 
@@ -82,7 +85,7 @@ std::string settingsFilePath(const char* xdgConfigHome, const char* home) {
 }
 
 FileRegistry::FileRegistry(std::string path, std::function<void(const std::string&)> warn)
-    : path_(std::move(path)), warn_(std::move(warn)) {}
+    : path_(std::move(path)), shown_(printableText(path_)), warn_(std::move(warn)) {}
 
 void FileRegistry::warnOnce(const std::string& what) {
     if (warned_) return;
@@ -92,26 +95,35 @@ void FileRegistry::warnOnce(const std::string& what) {
 
 FileRegistry::Load FileRegistry::load(std::string& content) {
     content.clear();
-    const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO or a device in the file's place cannot hold the program up
+    // in open(); only a regular file is read.
+    const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT) return Load::Missing;
-        warnOnce(path_ + ": " + std::strerror(errno) + "; using the defaults, the file is left as it is");
+        warnOnce(shown_ + ": " + std::strerror(errno) + "; using the defaults, the file is left as it is");
         return Load::Failed;
     }
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        warnOnce(shown_ + ": not a regular file; using the defaults, the file is left as it is");
+        ::close(fd);
+        return Load::Failed;
+    }
+    mode_ = st.st_mode & 07777;
     char buf[4096];
     bool ok = true;
     for (;;) {
         const ssize_t n = ::read(fd, buf, sizeof buf);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
-            warnOnce(path_ + ": " + std::strerror(errno) + "; using the defaults, the file is left as it is");
+            warnOnce(shown_ + ": " + std::strerror(errno) + "; using the defaults, the file is left as it is");
             ok = false;
             break;
         }
         if (n == 0) break;
         content.append(buf, static_cast<size_t>(n));
         if (content.size() > kMaxFileBytes || std::memchr(buf, '\0', static_cast<size_t>(n))) {
-            warnOnce(path_ + ": not a settings file; using the defaults, the file is left as it is");
+            warnOnce(shown_ + ": not a settings file; using the defaults, the file is left as it is");
             ok = false;
             break;
         }
@@ -139,57 +151,85 @@ RegistryBackend::Read FileRegistry::read(const std::string& fullName, std::strin
 bool FileRegistry::write(const std::string& fullName, const std::string& text) {
     const std::string name = valueName(fullName);
     if (name.empty() || broken_ || text.find('\n') != std::string::npos) return false;
-    std::string content;
-    const Load l = load(content);
-    if (l == Load::Failed) {
-        broken_ = true;
-        return false;
-    }
-    auto failed = [&](const std::string& path) {
-        warnOnce(path + ": " + std::strerror(errno) + "; the settings are not stored");
+    auto failed = [&](const std::string& what) {
+        warnOnce(what + "; the settings are not stored");
         return false;
     };
-    std::string old;
-    if (l == Load::Ok && findValue(content, name, old)) {
-        if (old == text) return true;
-        // A changed value: the whole file anew beside it, then in its place, so that a failure
-        // leaves the old one whole. Only that value's lines change.
-        std::string out;
-        size_t pos = 0;
-        while (pos < content.size()) {
-            size_t end = content.find('\n', pos);
-            const bool last = end == std::string::npos;
-            if (last) end = content.size();
-            std::string line = content.substr(pos, end - pos);
-            pos = end + 1;
-            const size_t eq = line.find('=');
-            if (eq != std::string::npos && trimmed(line.substr(0, eq)) == name) line = name + "=" + text;
-            out += line;
-            if (!last) out += '\n';
+    // The file is replaced whole: the new text is written beside it and renamed over it, so
+    // that a full disk or a crash leaves the old file as it was. A file changed by someone
+    // else while the new one was written is read again rather than overwritten.
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        std::string content;
+        const Load l = load(content);
+        if (l == Load::Failed) {
+            broken_ = true;
+            return false;
         }
-        if (out.empty() || out.back() != '\n') out += '\n';
-        const std::string tmp = path_ + ".new";
-        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-        if (fd < 0) return failed(tmp);
-        const bool ok = writeAll(fd, out) && ::fsync(fd) == 0;
-        ::close(fd);
-        if (!ok || ::rename(tmp.c_str(), path_.c_str()) != 0) {
-            const bool r = failed(path_);
+        std::string old;
+        const bool had = l == Load::Ok && findValue(content, name, old);
+        if (had && old == text) return true;
+        std::string out;
+        if (had) {
+            // A changed value: only that value's lines change.
+            size_t pos = 0;
+            while (pos < content.size()) {
+                size_t end = content.find('\n', pos);
+                const bool last = end == std::string::npos;
+                if (last) end = content.size();
+                std::string line = content.substr(pos, end - pos);
+                pos = end + 1;
+                const size_t eq = line.find('=');
+                if (eq != std::string::npos && trimmed(line.substr(0, eq)) == name) line = name + "=" + text;
+                out += line;
+                if (!last) out += '\n';
+            }
+            if (out.empty() || out.back() != '\n') out += '\n';
+        } else {
+            // A new value is added at the end: what the file holds stays as it is.
+            out = content;
+            if (!out.empty() && out.back() != '\n') out += '\n';
+            out += name + "=" + text + "\n";
+        }
+        if (l == Load::Missing && !makeParents(path_)) return failed(shown_ + ": " + std::strerror(errno));
+        // Beside the file the link points to, if it is one, so that the link stays.
+        std::string target = path_;
+        if (l == Load::Ok) {
+            if (char* real = ::realpath(path_.c_str(), nullptr)) {
+                target = real;
+                std::free(real);
+            }
+        }
+        const std::string tmp = target + ".new-" + std::to_string(::getpid());
+        const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, l == Load::Ok ? mode_ : 0644);
+        if (fd < 0) return failed(printableText(tmp) + ": " + std::strerror(errno));
+        bool ok = writeAll(fd, out) && (l != Load::Ok || ::fchmod(fd, mode_) == 0) && ::fsync(fd) == 0;
+        const int writeErrno = errno;
+        ok = ::close(fd) == 0 && ok;
+        if (!ok) {
             ::unlink(tmp.c_str());
-            return r;
+            errno = writeErrno;
+            return failed(shown_ + ": " + std::strerror(errno));
+        }
+        if (beforeReplace_) beforeReplace_();
+        std::string now;
+        const Load again = load(now);
+        if (again != l || now != content) {
+            ::unlink(tmp.c_str());
+            if (again == Load::Failed) {
+                broken_ = true;
+                return false;
+            }
+            continue;
+        }
+        if (::rename(tmp.c_str(), target.c_str()) != 0) {
+            const int e = errno;
+            ::unlink(tmp.c_str());
+            errno = e;
+            return failed(shown_ + ": " + std::strerror(errno));
         }
         return true;
     }
-    // A new value is appended: what the file holds stays as it is.
-    if (l == Load::Missing && !makeParents(path_)) return failed(path_);
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (fd < 0) return failed(path_);
-    std::string line;
-    if (!content.empty() && content.back() != '\n') line += '\n';
-    line += name + "=" + text + "\n";
-    const bool ok = writeAll(fd, line);
-    ::close(fd);
-    return ok ? true : failed(path_);
+    return failed(shown_ + ": changed by another program while being written");
 }
 
 }  // namespace plx

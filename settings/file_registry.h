@@ -1,8 +1,9 @@
 #pragma once
 // The settings as a text file of "NAME=TEXT" lines (the value names and texts the Windows
-// registry holds), for the Linux program's own window. A value the file lacks is appended;
-// a line the user wrote is never rewritten by a read; a file that cannot be read is never
-// written at all. Every call reads the file afresh, as the registry is read.
+// registry holds), for the Linux program's own window. A value the file lacks is added at its
+// end; a line the user wrote is never rewritten by a read; a file that cannot be read (also
+// anything but a regular file) is never written at all. Every write replaces the file whole
+// or not at all. Every call reads the file afresh, as the registry is read.
 #include <functional>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     bool write(const std::string& fullName, const std::string& text) override;
 
     const std::string& path() const { return path_; }
+    // For tests: runs after the new file is written and before it replaces the old one.
+    void setBeforeReplace(std::function<void()> f) { beforeReplace_ = std::move(f); }
 
 private:
     enum class Load { Ok, Missing, Failed };
@@ -30,7 +33,10 @@ private:
     void warnOnce(const std::string& what);
 
     std::string path_;
+    std::string shown_;  // the path as messages quote it
     std::function<void(const std::string&)> warn_;
+    std::function<void()> beforeReplace_;
+    unsigned mode_ = 0644;  // the permissions of the file as last read
     bool warned_ = false;
     bool broken_ = false;  // the file could not be read: it is left alone from then on
 };

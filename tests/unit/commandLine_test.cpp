@@ -128,3 +128,23 @@ TEST(CommandLine, BadLinesAreUsageErrorsWithAReason) {
         EXPECT_EQ(cl.ticks, 99) << "a failed parse leaves the result alone";
     }
 }
+
+TEST(CommandLine, ErrorsQuoteControlCharactersEscapedOnOneLine) {
+    struct Case { std::vector<std::string> args; const char* shown; };
+    const Case cases[] = {
+        {{"two\nlines"}, "'two\\nlines'"},
+        {{"--bo\x1b[2Jgus"}, "'--bo\\x1b[2Jgus'"},
+        {{"--window-id", "1\r\n"}, "'1\\r\\n'"},
+        {{"--ticks", "5\t"}, "'5\\t'"},
+        {{"--background", "#a\\b"}, "'#a\\\\b'"},
+        {{"--co\nunt"}, "'--co\\nunt'"},
+        {{"--ro\001ot=1"}, "'--ro\\x01ot=1'"},
+    };
+    for (const Case& c : cases) {
+        CommandLine cl;
+        std::string error;
+        ASSERT_FALSE(parseCommandLine(c.args, cl, error)) << ::testing::PrintToString(c.args);
+        EXPECT_NE(error.find(c.shown), std::string::npos) << error;
+        for (const char ch : error) EXPECT_GE(static_cast<unsigned char>(ch), 0x20u) << ::testing::PrintToString(error);
+    }
+}
