@@ -53,6 +53,16 @@ constexpr float kSnap = 0.5f;
 
 FieldShape::FieldShape(float halfWidth, float halfHeight, const std::vector<FieldRect>& shown, float guard)
     : hw_(halfWidth), hh_(halfHeight) {
+    build(shown, guard);
+    const int w = nx() + 1;
+    hidden_.assign(static_cast<size_t>(w) * (ny() + 1), 0);
+    for (int j = 0; j < ny(); ++j)
+        for (int i = 0; i < nx(); ++i)
+            hidden_[static_cast<size_t>(j + 1) * w + i + 1] =
+                hiddenBelow(i + 1, j) + hiddenBelow(i, j + 1) - hiddenBelow(i, j) + (cell(i, j) ? 0 : 1);
+}
+
+void FieldShape::build(const std::vector<FieldRect>& shown, float guard) {
     xs_ = {-hw_, hw_};
     ys_ = {-hh_, hh_};
     shown_.assign(1, 1);
@@ -140,9 +150,58 @@ bool FieldShape::fits(float x, float y, float margin) const {
     cellsOver(xs_, x0, x1, i0, i1);
     cellsOver(ys_, y0, y1, j0, j1);
     if (i0 > i1 || j0 > j1) return false;
-    for (int j = j0; j <= j1; ++j)
-        for (int i = i0; i <= i1; ++i)
-            if (!cell(i, j)) return false;
+    return hiddenBelow(i1 + 1, j1 + 1) - hiddenBelow(i0, j1 + 1) - hiddenBelow(i1 + 1, j0) + hiddenBelow(i0, j0) == 0;
+}
+
+bool FieldShape::drawFitting(float margin, RandomSource& rnd, float& x, float& y) const {
+    if (!(margin >= 0)) return false;
+    if (margin != fitMargin_) {
+        // Whether the square fits changes only where one of its sides crosses a grid line: it
+        // is the same all over each open box between the grid lines moved by +-margin.
+        fitMargin_ = margin;
+        fitBoxes_.clear();
+        auto moved = [margin](const std::vector<float>& lines) {
+            std::vector<float> v;
+            for (float l : lines)
+                for (double d : {-static_cast<double>(margin), static_cast<double>(margin)}) {
+                    const float m = plus(l, d);
+                    if (m >= lines.front() && m <= lines.back()) v.push_back(m);
+                }
+            sortedLines(v);
+            return v;
+        };
+        const std::vector<float> cx = moved(xs_), cy = moved(ys_);
+        auto mid = [](float a, float b) { return static_cast<float>((static_cast<double>(a) + b) / 2); };
+        double total = 0;
+        for (size_t j = 0; j + 1 < cy.size(); ++j)
+            for (size_t i = 0; i + 1 < cx.size(); ++i)
+                if (fits(mid(cx[i], cx[i + 1]), mid(cy[j], cy[j + 1]), margin)) {
+                    total += (static_cast<double>(cx[i + 1]) - cx[i]) * (static_cast<double>(cy[j + 1]) - cy[j]);
+                    fitBoxes_.push_back(FitBox{cx[i], cy[j], cx[i + 1], cy[j + 1], total});
+                }
+        if (fitBoxes_.empty()) {
+            // A square exactly as wide or as high as a part fits only on lines: every point
+            // where lines (or a line and the middle of a box) cross, each counted alike.
+            std::vector<float> px = cx, py = cy;
+            for (size_t i = 0; i + 1 < cx.size(); ++i) px.push_back(mid(cx[i], cx[i + 1]));
+            for (size_t j = 0; j + 1 < cy.size(); ++j) py.push_back(mid(cy[j], cy[j + 1]));
+            for (float b : py)
+                for (float a : px)
+                    if (fits(a, b, margin)) fitBoxes_.push_back(FitBox{a, b, a, b, double(fitBoxes_.size() + 1)});
+        }
+    }
+    if (fitBoxes_.empty()) return false;
+    const double pick = rnd.next() * fitBoxes_.back().upTo;
+    size_t k = 0;
+    while (k + 1 < fitBoxes_.size() && !(pick < fitBoxes_[k].upTo)) ++k;
+    const FitBox& f = fitBoxes_[k];
+    x = static_cast<float>(f.left + rnd.next() * (static_cast<double>(f.right) - f.left));
+    y = static_cast<float>(f.top + rnd.next() * (static_cast<double>(f.bottom) - f.top));
+    // A draw rounded onto a box's edge may leave it; the box's middle never does.
+    if (!fits(x, y, margin)) {
+        x = static_cast<float>((static_cast<double>(f.left) + f.right) / 2);
+        y = static_cast<float>((static_cast<double>(f.top) + f.bottom) / 2);
+    }
     return true;
 }
 
@@ -276,6 +335,8 @@ void placeBall(Ball& b, RandomSource& rnd, bool randomSize, const FieldShape& sh
         draw();
         placed = shape.fits(b.x, b.y, ballSize);
     }
+    if (!placed) placed = shape.drawFitting(ballSize, rnd, b.x, b.y);
+    if (!placed && b.radius < ballSize) placed = shape.drawFitting(b.radius, rnd, b.x, b.y);
     for (int t = 0; t < kTries && !placed; ++t) {
         draw();
         placed = shape.fits(b.x, b.y, 0);

@@ -43,6 +43,9 @@ public:
     bool fits(float x, float y, float margin) const;
     // The centre of the largest shown cell (a place for a ball that fits nowhere).
     void largestCentre(float& x, float& y) const;
+    // A centre drawn evenly from every place where the square of half side `margin` fits
+    // (three draws from rnd); false, with nothing drawn, when it fits nowhere.
+    bool drawFitting(float margin, RandomSource& rnd, float& x, float& y) const;
 
     // The band [low, high] that a ball of this radius at (x, y) may take its centre in along one
     // axis: the run of fitting centres along its row (horizontal) or column (vertical) that
@@ -58,13 +61,26 @@ private:
     bool cell(int i, int j) const { return shown_[static_cast<size_t>(j) * nx() + i] != 0; }
     int nx() const { return static_cast<int>(xs_.size()) - 1; }
     int ny() const { return static_cast<int>(ys_.size()) - 1; }
+    void build(const std::vector<FieldRect>& shown, float guard);
     template <bool Horizontal>
     void band(float pos, float across, float radius, float& low, float& high) const;
+
+    // Hidden cells in [0, i) x [0, j), at (nx() + 1) * j + i.
+    int hiddenBelow(int i, int j) const { return hidden_[static_cast<size_t>(j) * (nx() + 1) + i]; }
 
     float hw_ = 0, hh_ = 0;
     bool whole_ = true;
     std::vector<float> xs_, ys_;   // grid lines, ascending, from the frame's low edge to its high one
     std::vector<uint8_t> shown_;   // row-major, nx() x ny() cells
+    std::vector<int> hidden_;      // prefix counts of hidden cells
+    // The places where a square of half side fitMargin_ fits: open boxes (or points, when
+    // they have no area), with their running total of area; found once per margin.
+    struct FitBox {
+        float left, top, right, bottom;
+        double upTo;
+    };
+    mutable float fitMargin_ = -1;
+    mutable std::vector<FitBox> fitBoxes_;
 };
 
 // Fills one ball as a fresh field places it: radius (a random fraction of ballSize when
@@ -76,7 +92,10 @@ void placeBall(Ball& b, RandomSource& rnd, bool randomSize, float halfWidth, flo
 
 // The same on a shaped field: a centre whose ballSize square does not fit in the shown part is
 // drawn again (x, then y, from the same source) until one does, so centres spread evenly over
-// the shown part. On a whole field nothing is drawn again and the draws are those above.
+// the shown part; after 64 draws that miss (the fitting part is small) it is drawn from the
+// places where the square fits. Where it fits nowhere, a place where the ball's own ring fits,
+// else a centre on a monitor. On a whole field nothing is drawn again and the draws are those
+// above.
 void placeBall(Ball& b, RandomSource& rnd, bool randomSize, const FieldShape& shape, float ballSize,
                float ballSpeed);
 

@@ -10,6 +10,26 @@ inline void stepBand(float& pos, float& vel, float candidate, float low, float h
         pos = candidate;
 }
 
+// The same on a shaped field, for a ball whose centre may lie outside its band: one launched
+// where its ring pokes into a part no monitor shows. Such a ball is put on the band's nearer
+// bound as it is turned (and when it does not move towards the band at all), so that it is
+// back within one tick whatever the collisions do to its velocity; a ball moving back towards
+// the band moves as before.
+inline void stepShapedBand(float& pos, float& vel, float candidate, float low, float high) {
+    const bool outside = low <= high && (pos < low || pos > high);
+    if (!outside) {
+        stepBand(pos, vel, candidate, low, high);
+        return;
+    }
+    const bool below = pos < low;
+    if (below ? vel > 0 : vel < 0) {
+        pos = candidate;
+        return;
+    }
+    if (vel != 0) vel = -vel;
+    pos = below ? low : high;
+}
+
 inline void stepAxis(float& pos, float& vel, float candidate, float radius, float half) {
     const float low = static_cast<float>(static_cast<double>(radius) - half);
     const float high = static_cast<float>(static_cast<double>(half) - radius);
@@ -41,9 +61,9 @@ void moveBalls(BallList& balls, const FieldShape& shape) {
         const float cy = static_cast<float>(static_cast<double>(b.y) + b.vy);
         float low, high;
         shape.horizontalBand(b.x, b.y, b.radius, low, high);
-        stepBand(b.x, b.vx, cx, low, high);
+        stepShapedBand(b.x, b.vx, cx, low, high);
         shape.verticalBand(b.x, b.y, b.radius, low, high);
-        stepBand(b.y, b.vy, cy, low, high);
+        stepShapedBand(b.y, b.vy, cy, low, high);
     }
 }
 

@@ -93,9 +93,12 @@ TEST(FieldShape, BallsBounceOffTheEdgesOfTheUnion) {
         {"step: frame corner reverses both", &kStep, sizedBall(895, -495, 10, -10, 100), 895, -495, -10, 10},
         {"step: inner corner, the vertical test sees the new x", &kStep, sizedBall(105, 95, -10, 10, 100), 95, 95, -10,
          -10},
-        {"step: poking into the strip, free along its edge", &kStep, sizedBall(-500, 150, -10, 0, 100), -510, 150, -10,
-         0},
-        {"step: poking into the strip, moving deeper", &kStep, sizedBall(-500, 150, 0, 10, 100), -500, 150, 0, -10},
+        // A ball poking into a hidden part (launched at its edge) is put back on its bound
+        // when it does not move back by itself.
+        {"step: poking into the strip, free along its edge, put back", &kStep, sizedBall(-500, 150, -10, 0, 100), -510,
+         100, -10, 0},
+        {"step: poking into the strip, moving deeper, turned and put back", &kStep, sizedBall(-500, 150, 0, 10, 100), -500,
+         100, 0, -10},
         {"step: poking into the strip, moving back", &kStep, sizedBall(-500, 150, 0, -10, 100), -500, 140, 0, -10},
         {"L: top bar, above the hidden part", &kL, sizedBall(500, -305, 0, 10, 100), 500, -305, 0, -10},
         {"L: left column, beside the hidden part", &kL, sizedBall(-305, 300, 10, 0, 100), -305, 300, -10, 0},
@@ -106,7 +109,8 @@ TEST(FieldShape, BallsBounceOffTheEdgesOfTheUnion) {
         {"gap: low row, towards the gap below", &kGap, sizedBall(-405, 400, 10, 0, 100), -405, 400, -10, 0},
         {"gap: low row, from the right towards it", &kGap, sizedBall(405, 400, -10, 0, 100), 405, 400, 10, 0},
         {"gap: middle row crosses", &kGap, sizedBall(-405, 0, 10, 0, 100), -395, 0, 10, 0},
-        {"gap: poking into the part below, turned back", &kGap, sizedBall(-400, 300, 10, 0, 150), -400, 300, -10, 0},
+        {"gap: poking into the part below, turned and put back", &kGap, sizedBall(-400, 300, 10, 0, 150), -450, 300, -10,
+         0},
         {"gap: poking into the part below, moving out", &kGap, sizedBall(-400, 300, -10, 0, 150), -410, 300, -10, 0},
         {"gap: too tall for the short monitor, held beside it", &kGap, sizedBall(-605, 0, 10, 0, 300), -605, 0, -10,
          0},
@@ -347,6 +351,107 @@ TEST(FieldShape, RandomLayoutsKeepPlacedBallsOnTheirMonitors) {
                         << "layout " << layout << " ball " << i << " tick " << t;
                 }
             }
+        }
+    }
+}
+
+TEST(FieldShape, PlacementFindsAFittingPlaceWhereTheRandomDrawsMiss) {
+    // Monitors (pixels, 7.5 twips each) where the ballSize square fits in about 4 % of the
+    // draws' range: 64 draws miss it for about one ball in twenty.
+    const float unit = 7.5f, hw = 1794 * unit / 2, hh = 2530 * unit / 2;
+    auto rect = [&](float l, float t, float r, float b) {
+        return FieldRect{l * unit - hw, t * unit - hh, r * unit - hw, b * unit - hh};
+    };
+    const std::vector<FieldRect> layout = {rect(1178, 0, 1794, 1011), rect(0, 1011, 1794, 1399),
+                                           rect(663, 1399, 1130, 2530)};
+    const FieldShape shape(hw, hh, layout);
+    const float size = 1841;
+    int balls = 0;
+    for (const bool randomSize : {true, false})
+        for (uint64_t seed = 0; seed < 10; ++seed) {
+            RandomSource rnd;
+            rnd.reseed(seed);
+            for (int n = 0; n < 86; ++n, ++balls) {
+                Ball b;
+                placeBall(b, rnd, randomSize, shape, size, 15);
+                ASSERT_TRUE(squareInUnion(layout, b.x, b.y, size)) << "seed " << seed << " ball " << n << " at " << b.x
+                                                                   << ", " << b.y;
+            }
+        }
+    EXPECT_EQ(balls, 1720);
+}
+
+TEST(FieldShape, FittingPlacesAreDrawnFromAllOfThemAndOnlyFromThem) {
+    // The square of half side 350 fits in two parts of the step layout: the large monitor's
+    // [350, 650] x [-250, 250] and a strip across both monitors, [-650, 650] x [-250, -150].
+    const FieldShape shape(1000, 600, kStep);
+    RandomSource rnd;
+    rnd.reseed(9);
+    int left = 0, right = 0;
+    for (int n = 0; n < 2000; ++n) {
+        float x, y;
+        ASSERT_TRUE(shape.drawFitting(350, rnd, x, y));
+        ASSERT_TRUE(squareInUnion(kStep, x, y, 350)) << x << ", " << y;
+        (x < 0 ? left : right)++;
+    }
+    EXPECT_GT(left, 100);
+    EXPECT_GT(right, 100);
+    float x, y;
+    EXPECT_FALSE(shape.drawFitting(601, rnd, x, y)) << "taller than the frame";
+    // Exactly as high as the small monitor: only a line of centres fits.
+    const FieldShape gap(1000, 600, kGap);
+    ASSERT_TRUE(gap.drawFitting(350, rnd, x, y));
+    EXPECT_TRUE(squareInUnion(kGap, x, y, 350)) << x << ", " << y;
+}
+
+TEST(FieldShape, BallsTooLargeForTheSizeSquareStillFitWithTheirOwnRing) {
+    // Size 700 fits on no monitor of the gap layout; a random radius up to 350 fits on the
+    // left or right monitor, and such a ball is placed where its own ring fits.
+    const FieldShape shape(1000, 600, kGap);
+    RandomSource rnd;
+    rnd.reseed(4);
+    int small = 0;
+    for (int n = 0; n < 400; ++n) {
+        Ball b;
+        placeBall(b, rnd, true, shape, 700, 15);
+        if (b.radius > 350) continue;
+        ++small;
+        ASSERT_TRUE(squareInUnion(kGap, b.x, b.y, b.radius)) << n << ": " << b.x << ", " << b.y << " r " << b.radius;
+    }
+    EXPECT_GT(small, 100);
+}
+
+TEST(FieldShape, ABallPokingIntoAHiddenPartIsBackWithinATickWhateverCollisionsDo) {
+    // Launched where its ring pokes into a hidden part, each tick sent outwards again (as the
+    // balls it overlaps do): it is back on the monitors at once and stays there.
+    struct Case {
+        const char* what;
+        const std::vector<FieldRect>* layout;
+        Ball ball;
+        float outX, outY;  // the direction collisions push it, per axis (0: left alone)
+    };
+    const Case cases[] = {
+        {"step: below the small monitor's bottom", &kStep, sizedBall(-500, 150, 3, 10, 100), 0, 1},
+        {"gap: above the short monitor's top", &kGap, sizedBall(0, -150, -4, -7, 100), 0, -1},
+        {"gap: below the short monitor's bottom", &kGap, sizedBall(100, 180, 0, 0.25f, 90), 0, 1},
+        {"gap: into the part below, sideways", &kGap, sizedBall(-400, 300, 10, 0, 150), 1, 0},
+        {"L: right of the left column", &kL, sizedBall(-250, 300, 5, -2, 100), 1, 0},
+        {"L: below the top bar", &kL, sizedBall(500, -250, 0, 6, 80), 0, 1},
+        {"L: into the inner corner", &kL, sizedBall(-250, -250, 4, 4, 100), 1, 1},
+    };
+    for (const Case& c : cases) {
+        const FieldShape shape(1000, 600, *c.layout);
+        ASSERT_FALSE(squareInUnion(*c.layout, c.ball.x, c.ball.y, c.ball.radius)) << c.what;
+        BallList balls = {Ball{}, c.ball};
+        Ball& b = balls[1];
+        for (int t = 0; t < 200; ++t) {
+            moveBalls(balls, shape);
+            if (t >= 1) {
+                ASSERT_TRUE(squareInUnion(*c.layout, b.x, b.y, b.radius))
+                    << c.what << ": tick " << t << " at " << b.x << ", " << b.y;
+            }
+            if (c.outX != 0) b.vx = c.outX * std::max(std::fabs(b.vx), 1.0f);
+            if (c.outY != 0) b.vy = c.outY * std::max(std::fabs(b.vy), 1.0f);
         }
     }
 }
