@@ -12,7 +12,7 @@
 #include <string>
 
 #include "app/mdlProsmotr.h"
-#include "screen/win32_frmScreen.h"
+#include "win32/win32_screenWindow.h"
 #include "settings/memory_registry.h"
 #include "tests/support/win32_pump.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "screen/win32_frmScreen.h"
+#include "win32/win32_screenWindow.h"
 #include "settings/memory_registry.h"
 
 using namespace plx;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "settings/memory_registry.h"
-#include "settings/win32_frmOptions.h"
+#include "win32/win32_optionsWindow.h"
 #include "tests/support/win32_pixels.h"
 #include "tests/support/win32_pump.h"
 

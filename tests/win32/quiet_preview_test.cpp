@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/mdlProsmotr.h"
-#include "app/win32_app.h"
-#include "screen/win32_frmScreen.h"
+#include "win32/win32_app.h"
+#include "win32/win32_screenWindow.h"
 #include "settings/memory_registry.h"
 #include "tests/support/win32_pump.h"
 

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "screen/win32_frmScreen.h"
+#include "win32/win32_screenWindow.h"
 #include "settings/memory_registry.h"
 #include "tests/support/win32_pixels.h"
 #include "tests/support/win32_pump.h"
