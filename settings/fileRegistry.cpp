@@ -1,4 +1,4 @@
-#include "settings/file_registry.h"
+#include "settings/fileRegistry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
