@@ -42,6 +42,22 @@ TEST(SettingsStore, RootIsTheUserKeyOfThePlxSettings) {
     EXPECT_STREQ(settingsRoot, "HKCU\\Software\\VESK\\PLX\\");
 }
 
+TEST(SettingsStore, ValueNameIsWhatFollowsTheRootAndNothingOutsideIt) {
+    const std::string root = settingsRoot;
+    const struct {
+        std::string fullName, name;
+    } cases[] = {
+        {root + "MAX_MAL", "MAX_MAL"},
+        {root + "A", "A"},
+        {root, ""},                                  // the key itself names no value
+        {"HKCU\\Software\\VESK\\PLXMAX_MAL", ""},  // one separator short
+        {"HKCU\\Software\\Other\\MAX_MAL", ""},
+        {"MAX_MAL", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(valueName(c.fullName), c.name) << c.fullName;
+}
+
 TEST(SettingsStore, FreshProfileGivesEachDefaultAndStoresItsText) {
     for (const Getter& g : getters()) {
         MemoryRegistry reg;
