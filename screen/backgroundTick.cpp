@@ -1,6 +1,7 @@
 #include "screen/backgroundTick.h"
 
 #include <algorithm>
+#include <system_error>
 
 namespace plx {
 
@@ -18,7 +19,22 @@ BackgroundTick::~BackgroundTick() {
 }
 
 void BackgroundTick::start(std::function<void()> tick) {
-    if (!thread_.joinable()) thread_ = std::thread([this] { loop(); });
+    if (!thread_.joinable()) {
+        try {
+            thread_ = std::thread([this] { loop(); });
+        } catch (const std::system_error&) {
+            // No thread to be had (short memory): the tick runs here, and its end comes as
+            // from the thread, so the shell's steps stay the same.
+            busy_ = true;
+            try {
+                tick();
+            } catch (...) {
+                failure_ = std::current_exception();
+            }
+            if (done_) done_();
+            return;
+        }
+    }
     {
         std::lock_guard<std::mutex> lock(m_);
         tick_ = std::move(tick);
@@ -30,18 +46,31 @@ void BackgroundTick::start(std::function<void()> tick) {
 
 void BackgroundTick::finish() {
     if (!busy_) return;
-    std::unique_lock<std::mutex> lock(m_);
-    // The lock also makes everything the tick wrote visible to this thread.
-    over_.wait(lock, [&] { return !running_; });
-    busy_ = false;
+    {
+        std::unique_lock<std::mutex> lock(m_);
+        // The lock also makes everything the tick wrote visible to this thread.
+        over_.wait(lock, [&] { return !running_; });
+        busy_ = false;
+    }
+    rethrowFailure();
 }
 
 bool BackgroundTick::tryFinish() {
     if (!busy_) return false;
-    std::lock_guard<std::mutex> lock(m_);
-    if (running_) return false;
-    busy_ = false;
+    {
+        std::lock_guard<std::mutex> lock(m_);
+        if (running_) return false;
+        busy_ = false;
+    }
+    rethrowFailure();
     return true;
+}
+
+void BackgroundTick::rethrowFailure() {
+    if (!failure_) return;
+    std::exception_ptr failure;
+    failure.swap(failure_);
+    std::rethrow_exception(failure);
 }
 
 void BackgroundTick::loop() {
@@ -52,7 +81,12 @@ void BackgroundTick::loop() {
         std::function<void()> tick = std::move(tick_);
         tick_ = nullptr;
         lock.unlock();
-        tick();
+        // What the tick throws (short memory) is thrown again on the window's thread.
+        try {
+            tick();
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
         lock.lock();
         running_ = false;
         over_.notify_all();

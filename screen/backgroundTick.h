@@ -4,6 +4,7 @@
 // Whatever else the window's thread would do to the field or its surface meanwhile waits here,
 // in order, and runs when the tick is over, as it would have waited in the message queue.
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -22,12 +23,13 @@ public:
 
     // From here on only the window's thread calls.
     bool busy() const { return busy_; }
-    // Starts a tick (busy() must be false). The thread starts on first use.
+    // Starts a tick (busy() must be false). The thread starts on first use; where the system
+    // gives none, the tick runs at once on the caller's thread and done is called after it.
     void start(std::function<void()> tick);
     // Clears busy() when the running tick is over; false while it still runs (a message of an
-    // earlier tick's done). Never waits.
+    // earlier tick's done). Never waits. What the tick threw is thrown here.
     bool tryFinish();
-    // Waits until the running tick is over and clears busy().
+    // Waits until the running tick is over and clears busy(); what the tick threw is thrown.
     void finish();
 
     // What a deferred step is, for merging the steps that the message queue would merge too:
@@ -42,6 +44,7 @@ public:
 
 private:
     void loop();
+    void rethrowFailure();
 
     std::function<void()> done_;
     bool busy_ = false;
@@ -52,6 +55,7 @@ private:
     std::condition_variable wake_, over_;
     std::function<void()> tick_;  // the tick to run; empty when there is none
     bool running_ = false, stop_ = false;
+    std::exception_ptr failure_;  // what the last tick threw, written before running_ clears
 };
 
 }  // namespace plx

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "sim/workers.h"
 
@@ -99,7 +100,7 @@ void RasterSurface::markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
     y0 = std::max<int64_t>(y0, 0);
     x1 = std::min<int64_t>(x1, width_ - 1);
     y1 = std::min<int64_t>(y1, height_ - 1);
-    if (x0 > x1 || y0 > y1) return;
+    if (x0 > x1 || y0 > y1 || everything_) return;
     const PixelRect r = {int(x0), int(y0), int(x1 + 1), int(y1 + 1)};
     if (tiled_) {
         markTiles(r);
@@ -111,13 +112,23 @@ void RasterSurface::markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
         return;
     }
     if (dirty_.size() < kMaxDirtyRects) {
-        dirty_.push_back(r);
+        // The room is reserved; where it could not be had, a box that does not fit marks all.
+        try {
+            dirty_.push_back(r);
+        } catch (const std::bad_alloc&) {
+            everything_ = true;
+        }
         return;
     }
-    // Too many boxes: from here on, tiles.
+    // Too many boxes: from here on, tiles; with no room for the tile map, one box for the lot.
     tilesX_ = (width_ + kTile - 1) / kTile;
     tilesY_ = (height_ + kTile - 1) / kTile;
-    tiles_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
+    try {
+        tiles_.assign(static_cast<size_t>(tilesX_) * tilesY_, 0);
+    } catch (const std::bad_alloc&) {
+        everything_ = true;
+        return;
+    }
     tiled_ = true;
     for (const PixelRect& d : dirty_) markTiles(d);
     dirty_.clear();
@@ -133,6 +144,7 @@ void RasterSurface::markTiles(const PixelRect& r) {
 void RasterSurface::clearDirty() {
     dirty_.clear();
     tiled_ = false;
+    everything_ = false;
 }
 
 uint32_t RasterSurface::toPixel(int32_t color) {
@@ -159,7 +171,35 @@ void RasterSurface::resize(int width, int height) {
 
 void RasterSurface::takeDirtyRects(std::vector<PixelRect>& out) {
     out.clear();
+    if (tiled_ && !everything_) {
+        try {
+            tileBoxes(out);
+        } catch (const std::bad_alloc&) {
+            out.clear();
+            everything_ = true;
+        }
+    }
+    if (everything_) {
+        // Room for the boxes could not be had: the whole surface is one.
+        out.push_back(PixelRect{0, 0, width_, height_});
+        clearDirty();
+        return;
+    }
     if (tiled_) {
+        clearDirty();
+        return;
+    }
+    out.swap(dirty_);
+    dirty_.clear();
+    // Without room for the boxes' list, the next change folds everything into one box.
+    try {
+        dirty_.reserve(kMaxDirtyRects);
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void RasterSurface::tileBoxes(std::vector<PixelRect>& out) {
+    {
         // Runs of marked tiles along each tile row, a run continuing the box above it when it
         // spans the same columns. Tiles twice as large (each the union of four) when that gives
         // too many boxes.
@@ -203,11 +243,7 @@ void RasterSurface::takeDirtyRects(std::vector<PixelRect>& out) {
             ty = ny;
             side *= 2;
         }
-        clearDirty();
-        return;
     }
-    out.swap(dirty_);
-    dirty_.reserve(kMaxDirtyRects);
 }
 
 float RasterSurface::worldX(double px) const { return static_cast<float>(left_ + px * unitX_); }
@@ -261,7 +297,11 @@ void RasterSurface::block(int64_t x, int64_t y, int size, uint32_t value) {
 const RasterSurface::RowSpan* RasterSurface::spanTable(int64_t outer, int width) {
     if (outer > kMaxTableRadius) return nullptr;
     if (width != byOuterWidth_) {
-        byOuter_.assign(static_cast<size_t>(kMaxTableRadius) + 1, nullptr);
+        try {
+            byOuter_.assign(static_cast<size_t>(kMaxTableRadius) + 1, nullptr);
+        } catch (const std::bad_alloc&) {
+            return hashedTable(outer, width);
+        }
         byOuterWidth_ = width;
     }
     const RowSpan*& quick = byOuter_[static_cast<size_t>(outer)];
@@ -273,18 +313,25 @@ const RasterSurface::RowSpan* RasterSurface::hashedTable(int64_t outer, int widt
     const uint64_t key = (static_cast<uint64_t>(outer + 1) << 32) | static_cast<uint32_t>(width);
     auto it = tables_.find(key);
     if (it != tables_.end()) return it->second.data();
-    std::vector<RowSpan>& t = tables_[key];
+    // Without room for a table the ring's rows are worked out as it is drawn (a null table).
+    std::vector<RowSpan> t;
+    try {
+        t.resize(static_cast<size_t>(std::max<int64_t>(outer, 0)) + 1);
+        it = tables_.emplace(key, std::vector<RowSpan>()).first;
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
     // The rows of the scan converter below, once per radius and pen width.
     const int64_t inner = outer - width;
     const int64_t outer2 = outer * outer + outer;
     const int64_t inner2 = inner >= 0 ? inner * inner + inner : -1;
-    t.resize(static_cast<size_t>(std::max<int64_t>(outer, 0)) + 1);
     for (int64_t dy = 0; dy <= outer; ++dy) {
         const int64_t d = dy * dy;
         t[dy].xo = static_cast<int32_t>(isqrt(outer2 - d));
         t[dy].xi = inner2 < d ? -1 : static_cast<int32_t>(isqrt(inner2 - d));
     }
-    return t.data();
+    it->second.swap(t);
+    return it->second.data();
 }
 
 void RasterSurface::clearTables() {
@@ -354,6 +401,13 @@ void RasterSurface::drawRings(const BallList& balls) {
     // Tables are looked up before any band runs, so no band ever changes the cache.
     if (tables_.size() > kMaxTables) clearTables();
     rings_.clear();
+    try {
+        rings_.reserve(2 * static_cast<size_t>(last));
+    } catch (const std::bad_alloc&) {
+        // No room for the list of rings: the plain pass on this thread draws the same pixels.
+        Surface::drawRings(balls);
+        return;
+    }
     Ring g;
     for (int i = 1; i <= last; ++i) {
         const Ball& b = balls[i];

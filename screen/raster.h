@@ -105,6 +105,7 @@ private:
     void markDirty(int64_t x0, int64_t y0, int64_t x1, int64_t y1);  // inclusive, clipped
     void markTiles(const PixelRect& r);
     void clearDirty();
+    void tileBoxes(std::vector<PixelRect>& out);  // the tile map as boxes
 
     int width_, height_;
     std::vector<uint32_t> own_;
@@ -119,6 +120,7 @@ private:
     int tilesX_ = 0, tilesY_ = 0;
     std::vector<uint8_t> tiles_, coarse_;
     std::vector<size_t> active_, next_;
+    bool everything_ = false;  // the whole surface changed (no room to keep boxes or tiles)
     bool clean_ = false;  // nothing drawn since the last fill in backColor_
     std::unordered_map<uint64_t, std::vector<RowSpan>> tables_;
     // The tables of the current pen width by radius, found without hashing.

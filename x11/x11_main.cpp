@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -85,7 +86,7 @@ int main(int argc, char** argv) {
     SettingsStore settings(registry);
 
     int status;
-    {
+    try {
         X11Screen screen(display, target, settings, x11TwipsPerPixel(display));
         if (!screen.open(error)) {
             say(error);
@@ -93,6 +94,11 @@ int main(int argc, char** argv) {
             return 1;
         }
         status = screen.run(cl.ticks);
+    } catch (const std::bad_alloc&) {
+        // What has no smaller way to go on (the drawing and the collisions have theirs) ends
+        // the program with one line, on whichever thread the allocation failed.
+        say("out of memory");
+        status = 1;
     }
     XCloseDisplay(display);
     return status;
