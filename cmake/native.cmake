@@ -7,6 +7,12 @@ add_executable(plx_unit_tests ${UNIT_TESTS})
 target_link_libraries(plx_unit_tests PRIVATE plxcore GTest::gtest GTest::gtest_main)
 gtest_discover_tests(plx_unit_tests DISCOVERY_TIMEOUT 60)
 
+# Tests under an allocation limit: their own program, whose operator new can be made to fail.
+file(GLOB MEMORY_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/memory/*_test.cpp)
+add_executable(plx_memory_tests ${MEMORY_TESTS} tests/memory/failingNew.cpp)
+target_link_libraries(plx_memory_tests PRIVATE plxcore GTest::gtest GTest::gtest_main)
+gtest_discover_tests(plx_memory_tests DISCOVERY_TIMEOUT 60)
+
 add_executable(plxsim tools/plxsim.cpp tools/fieldText.cpp)
 target_include_directories(plxsim PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools)
 target_link_libraries(plxsim PRIVATE plxcore)

@@ -1,7 +1,6 @@
 #include "screen/backgroundTick.h"
 
 #include <algorithm>
-#include <system_error>
 
 namespace plx {
 
@@ -22,7 +21,7 @@ void BackgroundTick::start(std::function<void()> tick) {
     if (!thread_.joinable()) {
         try {
             thread_ = std::thread([this] { loop(); });
-        } catch (const std::system_error&) {
+        } catch (const std::exception&) {
             // No thread to be had (short memory): the tick runs here, and its end comes as
             // from the thread, so the shell's steps stay the same.
             busy_ = true;
