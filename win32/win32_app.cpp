@@ -3,6 +3,7 @@
 #include "app/mdlMain.h"
 #include "app/mdlProsmotr.h"
 #include "win32/win32_text.h"
+#include "win32/win32_window.h"
 
 namespace plx {
 
@@ -11,9 +12,14 @@ Win32App::Win32App(HINSTANCE instance, std::function<void()> endProgram, TimerRe
       screen_(instance, settings_, [this] { end(); }, std::move(timerResolution)) {
     options_ = std::make_unique<OptionsWindow>(instance, settings_, [this] { openFullScreen(false); },
                                                [this] { end(); });
+    // A handler out of memory ends the program as a double-click does.
+    setOutOfMemoryEnd([this] { end(); });
 }
 
-Win32App::~Win32App() { releaseOwner(); }
+Win32App::~Win32App() {
+    setOutOfMemoryEnd(nullptr);
+    releaseOwner();
+}
 
 void Win32App::openFullScreen(bool topmost) {
     screen_.show();

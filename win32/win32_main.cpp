@@ -1,6 +1,8 @@
 // PLX.scr: the screen saver's entry point.
 #include <windows.h>
 
+#include <new>
+
 #include "win32/win32_app.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
@@ -8,7 +10,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     // outright rather than shut down: a tick may be running on its own thread (a double-click
     // ends a long one), and a thread stopped in the middle may hold a lock, such as the heap's,
     // that the libraries' shutdown code would then wait for.
-    plx::Win32App app(instance, [] { TerminateProcess(GetCurrentProcess(), 0); });
-    app.open(plx::argumentText(GetCommandLineW()));
-    return app.run();
+    auto end = [] { TerminateProcess(GetCurrentProcess(), 0); };
+    // Short memory outside any handler (opening the mode) ends it the same way.
+    try {
+        plx::Win32App app(instance, end);
+        app.open(plx::argumentText(GetCommandLineW()));
+        return app.run();
+    } catch (const std::bad_alloc&) {
+        end();
+    }
+    return 0;
 }

@@ -1,8 +1,26 @@
 #include "win32/win32_window.h"
 
+#include <exception>
+
 #include "win32/resource.h"
 
 namespace plx {
+namespace {
+std::function<void()>& outOfMemoryEnd() {
+    static std::function<void()> end;
+    return end;
+}
+}  // namespace
+
+void setOutOfMemoryEnd(std::function<void()> end) { outOfMemoryEnd() = std::move(end); }
+
+void endOutOfMemory() {
+    if (outOfMemoryEnd()) {
+        outOfMemoryEnd()();
+        return;
+    }
+    std::terminate();
+}
 
 double screenTwipsPerPixel() {
     HDC screen = GetDC(nullptr);

@@ -3,16 +3,26 @@
 // hands messages to the object behind the window, and twips against pixels.
 #include <windows.h>
 
+#include <functional>
+#include <new>
+
 namespace plx {
 
 // Twips per pixel of the screen: 1440 / its dots per inch (15 at 96 dpi, 10 at 144 dpi).
 double screenTwipsPerPixel();
 int twipsToPixels(int twips, double twipsPerPixel);
 
+// How the program ends when a handler runs out of memory (the program sets its own end, as a
+// double-click's; empty: none set).
+void setOutOfMemoryEnd(std::function<void()> end);
+// Ends the program so; without an end set, terminates.
+void endOutOfMemory();
+
 // The window procedure of a class whose windows are created with their object as the
 // creation parameter: it stores the object in the window, sets the object's hwnd_ and
 // passes every message to its handle(). Messages before WM_NCCREATE and after the object
-// let go of the window go to DefWindowProcW.
+// let go of the window go to DefWindowProcW. Short memory in a handler (here or thrown again
+// from the tick's thread) ends the program: no exception may leave through the system's frames.
 template <class T>
 LRESULT CALLBACK objectWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     if (msg == WM_NCCREATE) {
@@ -22,7 +32,12 @@ LRESULT CALLBACK objectWindowProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     }
     auto* self = reinterpret_cast<T*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
     if (!self) return DefWindowProcW(hwnd, msg, wp, lp);
-    return self->handle(msg, wp, lp);
+    try {
+        return self->handle(msg, wp, lp);
+    } catch (const std::bad_alloc&) {
+        endOutOfMemory();
+        return 0;
+    }
 }
 
 // Registers the class once per module; later calls find it registered and do nothing.
