@@ -22,7 +22,7 @@ echo "== native unit and tool tests under AddressSanitizer and UndefinedBehavior
 san="-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=all -fno-omit-frame-pointer"
 { cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_FLAGS="$san" \
     -DCMAKE_EXE_LINKER_FLAGS="$san" >/dev/null &&
-  cmake --build build/asan -j"$jobs" --target plx_unit_tests plxsim plx x11_plxhost &&
+  cmake --build build/asan -j"$jobs" --target plx_unit_tests plx_memory_tests plxsim plx x11_plxhost &&
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
     ctest --test-dir build/asan -j"$jobs" --output-on-failure -LE e2e; } 2>&1 | tee "$logs/asan.log" || status=1
 

@@ -6,6 +6,7 @@
 // (many radii: the ring tables are evicted). Any difference in a bit or a pixel aborts.
 #include <fuzzer/FuzzedDataProvider.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -46,7 +47,7 @@ std::shared_ptr<plx::Workers> pool(int threads) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzedDataProvider in(data, size);
-    const int n = in.ConsumeIntegralInRange(2, 400);
+    int n = in.ConsumeIntegralInRange(2, 400);
     const float hw = static_cast<float>(in.ConsumeIntegralInRange(0, 20000));
     const float hh = static_cast<float>(in.ConsumeIntegralInRange(0, 20000));
     const float rmax = static_cast<float>(in.ConsumeIntegralInRange(0, 6000));
@@ -55,6 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const size_t budget = in.ConsumeBool() ? 64 + in.ConsumeIntegralInRange(0, 2000) : 0;
     const int ticks = in.ConsumeIntegralInRange(1, 3);
     const bool oddValues = in.ConsumeBool();
+    // A tiny budget splits the pairs into many rounds, each a job handed to the pool: at most
+    // about 50 rounds a tick (n * n / 2 pairs touching at most), so that an input takes well
+    // under a second even with 8 threads on 2 busy cores.
+    if (budget) n = std::min(n, std::max(2, static_cast<int>(std::sqrt(100.0 * static_cast<double>(budget)))));
 
     plx::BallList balls(static_cast<size_t>(n) + 1);
     for (int i = 1; i <= n; ++i) {
