@@ -3,9 +3,11 @@
 //                       as the daemon's own window does) and a second one (300 x 200 at
 //                       (W + 20, 0), grey) for $XSCREENSAVER_WINDOW. Prints "HACK=0x.. OTHER=0x..".
 // Then reads commands on stdin: "resize W H" (the hack's window), "destroy" (the hack's window),
-// "quit". It ends at "quit" or the end of stdin.
+// "vroot" (marks the second window as a window manager's virtual root, __SWM_VROOT), "quit".
+// It ends at "quit" or the end of stdin.
 //   x11_plxhost --close WID   asks window WID to close, as a window manager's close button does
 //                       (WM_DELETE_WINDOW), and exits.
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <poll.h>
@@ -87,6 +89,10 @@ int main(int argc, char** argv) {
             } else if (cmd == "destroy" && hack) {
                 XDestroyWindow(d, hack);
                 hack = 0;
+            } else if (cmd == "vroot") {
+                Window self = other;
+                XChangeProperty(d, other, XInternAtom(d, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
+                                reinterpret_cast<unsigned char*>(&self), 1);
             } else if (cmd == "quit") {
                 XCloseDisplay(d);
                 return 0;
