@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # plx's own window with fields whose tick runs on a thread of its own: a rubber band over 2000
-# still balls still removes them all (input waits for the tick and then runs in order), and on
+# still balls still removes them all (input waits for the tick and then runs in order), single
+# clicks during long ticks are never taken for a double-click, and on
 # the densest field (32767 balls of size 32767, every ring touching every other, a tick of
 # seconds) a double-click ends the program at once, with status 0 and nothing on stderr.
 #   long_tick_test.sh PLX HOST DIST
@@ -18,6 +19,19 @@ check "the release removed every ball" plx_poll 10 count_at_most 0 000000
 check "the band is erased" plx_poll 10 count_at_most 0 ff0000
 kill -TERM "$PLX_PID"
 plx_x11_wait "$PLX_PID"
+
+# Single clicks 700 ms apart while every tick takes longer than its period (6000 balls on one
+# thread, about 20 ms a tick): each press is judged as it comes, during a tick, and when it is
+# replayed after the tick it is not judged again, so no click counts as a double-click.
+PLX_THREADS=1 plx_x11_bg "$PLX_SESSION_DIR/busy" "$PLX" --count 6000 --size 600 --no-random-size
+plx_wait_window_name '^PLX$' 10 >/dev/null
+check "6000 balls are drawn" plx_poll 10 count_at_least 20000 000000
+xdotool mousemove 300 300
+for _ in 1 2 3 4; do xdotool click 1 sleep 0.7; done
+check "single clicks during long ticks do not end it" stays_alive "$PLX_PID" 1
+xdotool click --repeat 2 --delay 80 1
+plx_x11_wait "$PLX_PID" 5
+check_eq "a double-click still ends it, status 0" 0 "$PLX_STATUS"
 
 plx_x11_bg "$PLX_SESSION_DIR/densest" "$PLX" --count 32767 --size 32767 --no-random-size --speed 15
 plx_wait_window_name '^PLX$' 10 >/dev/null
