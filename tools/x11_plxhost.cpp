@@ -1,9 +1,11 @@
 // x11_plxhost: a stand-in for xscreensaver's windows, for tests and for trying plx as a hack.
-//   x11_plxhost [W H]   two windows: the hack's (W x H at (0, 0), white, taking button presses
+//   x11_plxhost [W H [32]]   two windows: the hack's (W x H at (0, 0), white, taking button presses
 //                       as the daemon's own window does) and a second one (300 x 200 at
 //                       (W + 20, 0), grey) for $XSCREENSAVER_WINDOW. Prints "HACK=0x.. OTHER=0x..".
+//                       With 32, the hack's window has a 32-bit (alpha) TrueColor visual.
 // Then reads commands on stdin: "resize W H" (the hack's window), "destroy" (the hack's window),
-// "vroot" (marks the second window as a window manager's virtual root, __SWM_VROOT), "quit".
+// "vroot" (marks the second window as a window manager's virtual root, __SWM_VROOT), "pixel X Y"
+// (prints "pixel: 0x..", the hack's window's pixel value as its visual holds it), "quit".
 // It ends at "quit" or the end of stdin.
 //   x11_plxhost --close WID   asks window WID to close, as a window manager's close button does
 //                       (WM_DELETE_WINDOW), and exits.
@@ -52,8 +54,20 @@ int main(int argc, char** argv) {
     XSetWindowAttributes wa;
     wa.override_redirect = True;  // placed where asked, with or without a window manager
     wa.background_pixel = WhitePixel(d, s);
-    Window hack = XCreateWindow(d, root, 0, 0, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
-                                CWOverrideRedirect | CWBackPixel, &wa);
+    Window hack;
+    XVisualInfo argb;
+    if (argc >= 4 && std::atoi(argv[3]) == 32 && XMatchVisualInfo(d, s, 32, TrueColor, &argb)) {
+        // A window of another depth than its parent's needs its own colormap and border.
+        wa.colormap = XCreateColormap(d, root, argb.visual, AllocNone);
+        wa.border_pixel = 0;
+        wa.background_pixel = 0xffffffff;
+        hack = XCreateWindow(d, root, 0, 0, w, h, 0, 32, InputOutput, argb.visual,
+                             CWOverrideRedirect | CWBackPixel | CWColormap | CWBorderPixel, &wa);
+        wa.background_pixel = WhitePixel(d, s);
+    } else {
+        hack = XCreateWindow(d, root, 0, 0, w, h, 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWOverrideRedirect | CWBackPixel, &wa);
+    }
     wa.background_pixel = 0x808080;
     const Window other = XCreateWindow(d, root, static_cast<int>(w) + 20, 0, 300, 200, 0, CopyFromParent, InputOutput,
                                        CopyFromParent, CWOverrideRedirect | CWBackPixel, &wa);
@@ -84,11 +98,17 @@ int main(int argc, char** argv) {
             const std::string cmd = line.substr(0, nl);
             line.erase(0, nl + 1);
             unsigned nw, nh;
+            int px, py;
             if (std::sscanf(cmd.c_str(), "resize %u %u", &nw, &nh) == 2 && hack) {
                 XResizeWindow(d, hack, nw, nh);
             } else if (cmd == "destroy" && hack) {
                 XDestroyWindow(d, hack);
                 hack = 0;
+            } else if (std::sscanf(cmd.c_str(), "pixel %d %d", &px, &py) == 2 && hack) {
+                if (XImage* im = XGetImage(d, hack, px, py, 1, 1, AllPlanes, ZPixmap)) {
+                    std::printf("pixel: 0x%08lx\n", XGetPixel(im, 0, 0));
+                    XDestroyImage(im);
+                }
             } else if (cmd == "vroot") {
                 Window self = other;
                 XChangeProperty(d, other, XInternAtom(d, "__SWM_VROOT", False), XA_WINDOW, 32, PropModeReplace,
