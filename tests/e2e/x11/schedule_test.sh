@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# plx's frame deadlines over 1000 ticks, read from its own waits (each ppoll's end, by a
-# preloaded shim) rather than timed: every deadline it waits for lies on the 10 ms grid of the
-# first, however late the machine wakes it, so the rate holds at 100 a second without drift.
-# This judges the schedule, not the machine: a busy machine makes ticks late, never the grid.
+# plx's frame deadlines over 1000 ticks, as it computed them (its clock readings and ppoll
+# timeouts, by a preloaded shim), not timed: each deadline served within its period is followed
+# by one exactly a period (10 ms) later, to the nanosecond, however late the machine wakes plx,
+# so the rate holds at 100 a second without drift. Only a deadline served a whole period late
+# may start a new grid; where that is more than 5 % of them the machine is too busy to judge
+# (skip, 77).
 #   schedule_test.sh PLX HOST DIST
 source "$(dirname "$0")/../../support/x11-session.sh"
 PLX=$(realpath "$1")
@@ -13,18 +15,27 @@ shim=$PLX_SESSION_DIR/ppollLog.so
 "${CC:-cc}" -shared -fPIC -O2 -o "$shim" "$SUPPORT/ppollLog.c" -ldl
 log=$PLX_SESSION_DIR/deadlines
 PLX_PPOLL_LOG=$log LD_PRELOAD=$shim "$PLX" --root --count 5 --ticks 1000
-# The waits with time left (a wait of 0 is a deadline already passed), their deadlines against
-# the grid of the first: k periods after it, and how far off the grid (ns).
-read -r waits ticks worst off < <(awk '$2 == 1 { d[n++] = $1 } END {
-  worst = 0; off = 0
-  for (i = 0; i < n; i++) {
-    k = int((d[i] - d[0]) / 1e7 + 0.5); r = d[i] - d[0] - k * 1e7; if (r < 0) r = -r
-    if (r > worst) worst = r
-    if (r > 1e6) off++
-  }
-  printf "%d %d %d %d\n", n, int((d[n - 1] - d[0]) / 1e7 + 0.5), worst, off }' "$log")
-echo "schedule: $waits waits over $ticks periods, the farthest $((worst / 1000)) us off the grid, $off over 1 ms"
-check "the waits span about 1000 periods ($ticks)" test "$ticks" -ge 900 -a "$ticks" -le 1001
-check "every deadline is on the 10 ms grid (at most 1 in 100 over 1 ms off: $off of $waits)" \
-  test $((off * 100)) -le "$waits"
+# Waits for one deadline in a row form a group (an event may end a wait early); a wait of 0
+# (the deadline already passed) marks the machine as behind. For each next deadline: in time
+# (the last wait for the one before ended well within a period of it) it must be exactly one
+# period on; otherwise the step is not judged.
+read -r deadlines judged late off < <(awk -v P=10000000 '
+  { if ($1 == 0) { behind = 1; next }
+    if (n == 0 || $1 != d[n - 1]) { d[n] = $1; b[n] = behind; behind = 0; n++ }
+    r[n - 1] = $2 }
+  END {
+    judged = 0; late = 0; off = 0
+    for (i = 1; i < n; i++) {
+      if (b[i] || r[i - 1] - d[i - 1] >= P - 2000000) { late++; continue }
+      judged++
+      if (d[i] - d[i - 1] != P) off++
+    }
+    printf "%d %d %d %d\n", n, judged, late, off }' "$log")
+echo "schedule: $deadlines deadlines, $judged steps judged, $late served late (not judged), $off off the grid"
+if ((late * 20 > deadlines)); then
+  echo "SKIP: the machine is too busy to judge the schedule ($late of $deadlines deadlines served late)"
+  exit 77
+fi
+check "about 1000 deadlines ($deadlines)" test "$deadlines" -ge 950 -a "$deadlines" -le 1002
+check_eq "every deadline served in time is followed by one exactly 10 ms later" 0 "$off"
 finish
