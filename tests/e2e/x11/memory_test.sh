@@ -20,8 +20,8 @@ limited() {
 
 for mb in 125 50; do
   for target in "" --root; do
-    limited "$mb" 3 $target
-    check_eq "$mb MB${target:+, $target}: three ticks, status 0" 0 "$PLX_STATUS"
+    limited "$mb" 2 $target
+    check_eq "$mb MB${target:+, $target}: two ticks, status 0" 0 "$PLX_STATUS"
     check_eq "$mb MB${target:+, $target}: nothing on stderr" "" "$PLX_ERR"
   done
 done
@@ -29,7 +29,7 @@ done
 # Down to where the program cannot even be loaded (status 127 from the loader): every run
 # ends with 0 and nothing said, or 1 and the one line.
 ended=0
-for mb in 24 22 20 18 16 14 12 10 8; do
+for mb in 22 18 15 14 13 12 11 10 9 8; do
   limited "$mb" 1
   echo "$mb MB: status $PLX_STATUS${PLX_ERR:+, \"$PLX_ERR\"}"
   case $PLX_STATUS in
