@@ -59,11 +59,14 @@ void moveBalls(BallList& balls, const FieldShape& shape) {
         Ball& b = balls[i];
         const float cx = static_cast<float>(static_cast<double>(b.x) + b.vx);
         const float cy = static_cast<float>(static_cast<double>(b.y) + b.vy);
+        // Slot 0 is no ball (all zero, wherever its centre lies): it steps as on a plain band,
+        // which leaves it as it is.
+        void (*const step)(float&, float&, float, float, float) = i == 0 ? stepBand : stepShapedBand;
         float low, high;
         shape.horizontalBand(b.x, b.y, b.radius, low, high);
-        stepShapedBand(b.x, b.vx, cx, low, high);
+        step(b.x, b.vx, cx, low, high);
         shape.verticalBand(b.x, b.y, b.radius, low, high);
-        stepShapedBand(b.y, b.vy, cy, low, high);
+        step(b.y, b.vy, cy, low, high);
     }
 }
 

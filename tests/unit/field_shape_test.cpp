@@ -455,3 +455,12 @@ TEST(FieldShape, ABallPokingIntoAHiddenPartIsBackWithinATickWhateverCollisionsDo
         }
     }
 }
+
+TEST(FieldShape, SlotZeroStaysAllZeroWhereItsCentreIsHidden) {
+    // No monitor shows the middle of the frame, where slot 0's centre lies.
+    const std::vector<FieldRect> apart = {{-1000, -600, -100, 600}, {100, -600, 1000, 600}};
+    const FieldShape shape(1000, 600, apart);
+    BallList balls = {Ball{}, sizedBall(-500, 0, 5, 3, 100)};
+    for (int t = 0; t < 10; ++t) moveBalls(balls, shape);
+    EXPECT_TRUE(plx::test::allZero(balls[0]));
+}
