@@ -31,8 +31,8 @@ include(cmake/win32_e2e.cmake)
 
 # plx: the X11 shell (an xscreensaver hack, or a window of its own), where Xlib is installed.
 find_package(X11)
-if(X11_FOUND AND X11_Xinerama_FOUND)
+if(X11_FOUND AND X11_Xinerama_FOUND AND X11_Xext_FOUND)
   include(cmake/x11.cmake)
 else()
-  message(STATUS "Xlib or Xinerama not found: plx is not built")
+  message(STATUS "Xlib, Xinerama or Xext not found: plx is not built")
 endif()

@@ -1,7 +1,12 @@
 # The X11 shell: plx, its tools, its tests and its Debian package (included by native.cmake
 # where Xlib is installed).
-add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp)
-target_link_libraries(plx PRIVATE plxcore X11::X11 X11::Xinerama)
+add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp x11/x11_shmImage.cpp
+               x11/x11_screenCopy.cpp)
+target_link_libraries(plx PRIVATE plxcore X11::X11 X11::Xinerama X11::Xext)
+
+# What a copy to the window costs on this server, with MIT-SHM and without (docs/performance.md).
+add_executable(x11_copycost tools/x11_copycost.cpp x11/x11_display.cpp x11/x11_shmImage.cpp)
+target_link_libraries(x11_copycost PRIVATE plxcore X11::X11 X11::Xext)
 
 # A stand-in for xscreensaver's windows: the hack's (taking clicks as the daemon's does) and another.
 add_executable(x11_plxhost tools/x11_plxhost.cpp)

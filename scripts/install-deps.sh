@@ -13,10 +13,12 @@ packages=(
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
+  # the peer of tools/peer-measure.sh (fluidballs) and its frame count
+  xscreensaver-data-extra strace
   nsis zip git
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
-  libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
+  libx11-dev libxinerama-dev libxext-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
 )
 
 # Prints the subset of the given packages that is not fully installed.

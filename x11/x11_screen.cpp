@@ -15,6 +15,7 @@
 
 #include "sim/workers.h"
 #include "x11/x11_display.h"
+#include "x11/x11_shmImage.h"
 
 namespace plx {
 
@@ -219,6 +220,7 @@ std::vector<FieldRect> X11Screen::monitorRects() const {
 void X11Screen::makeImage() {
     dropImage();
     const int w = surface_->width(), h = surface_->height();
+    if (direct_ && makeShmImage()) return;
     if (direct_) {
         image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                               reinterpret_cast<char*>(const_cast<uint32_t*>(surface_->pixels())),
@@ -239,6 +241,10 @@ void X11Screen::makeImage() {
 }
 
 void X11Screen::dropImage() {
+    if (shm_) {
+        surface_->detachPixels();
+        shm_.reset();
+    }
     if (!image_) return;
     if (direct_) image_->data = nullptr;  // the surface's pixels, not Xlib's to free
     XDestroyImage(image_);
@@ -293,7 +299,7 @@ void X11Screen::putBox(const PixelRect& box) {
 void X11Screen::flush(bool whole) {
     surface_->takeDirtyRects(dirty_);
     if (whole) dirty_.assign(1, PixelRect{0, 0, surface_->width(), surface_->height()});
-    for (const PixelRect& d : dirty_) putBox(d);
+    copyBoxes(dirty_);
 }
 
 void X11Screen::resize(int width, int height) {

@@ -17,6 +17,8 @@
 
 namespace plx {
 
+class X11ShmImage;
+
 class X11Screen : public ScreenHost {
 public:
     // target 0: a window of its own.
@@ -51,6 +53,12 @@ private:
     void resize(int width, int height);
     void flush(bool whole = false);
     void putBox(const PixelRect& box);
+    // The copy to the window (x11/x11_screenCopy.cpp). makeShmImage: the surface draws into an
+    // image shared with the server, when the server offers one. copyBoxes sends a frame's boxes
+    // and, with shared memory, waits until the server has read them, so that nothing draws into
+    // those pixels while it reads.
+    bool makeShmImage();
+    void copyBoxes(const std::vector<PixelRect>& boxes);
     unsigned long convert(uint32_t rgb);
     // fresh: the event comes from the queue now (its moves may be merged with queued ones, a
     // press is judged by the double-click rule); false when it waited for a long tick.
@@ -92,6 +100,7 @@ private:
     unsigned long masks_[3] = {0, 0, 0};
     std::unordered_map<uint32_t, unsigned long> allocated_;  // colours of a colour-mapped visual
     XImage* image_ = nullptr;
+    std::unique_ptr<X11ShmImage> shm_;
     int held_ = 0;  // buttons held, as their sum
     DoubleClickRule doubleClick_;
     std::vector<PixelRect> dirty_;
