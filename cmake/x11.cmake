@@ -5,8 +5,8 @@ add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp x11/x
 target_link_libraries(plx PRIVATE plxcore X11::X11 X11::Xinerama X11::Xext)
 
 # What a copy to the window costs on this server, with MIT-SHM and without (docs/performance.md).
-add_executable(x11_copycost tools/x11_copycost.cpp x11/x11_display.cpp x11/x11_shmImage.cpp)
-target_link_libraries(x11_copycost PRIVATE plxcore X11::X11 X11::Xext)
+add_executable(x11_copyCost tools/x11_copyCost.cpp x11/x11_display.cpp x11/x11_shmImage.cpp)
+target_link_libraries(x11_copyCost PRIVATE plxcore X11::X11 X11::Xext)
 
 # A stand-in for xscreensaver's windows: the hack's (taking clicks as the daemon's does) and another.
 add_executable(x11_plxhost tools/x11_plxhost.cpp)

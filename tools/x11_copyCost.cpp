@@ -3,7 +3,7 @@
 // XPutImage, and the CPU they take, this program's plus the server's (its pid given, read from
 // /proc/PID/stat). Prints one line per way and side; the per-box and per-pixel costs that
 // x11/x11_screen.cpp uses are fitted from them (docs/performance.md).
-//   x11_copycost XSERVER_PID [SECONDS_PER_CASE]
+//   x11_copyCost XSERVER_PID [SECONDS_PER_CASE]
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <sys/resource.h>
@@ -49,7 +49,7 @@ double now() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: x11_copycost XSERVER_PID [SECONDS_PER_CASE]\n");
+        std::fprintf(stderr, "usage: x11_copyCost XSERVER_PID [SECONDS_PER_CASE]\n");
         return 2;
     }
     const int server = std::atoi(argv[1]);
