@@ -17,6 +17,10 @@ foreach(t ${PLXSIM_TESTS})
   add_test(NAME tools.${name} COMMAND bash ${t} $<TARGET_FILE:plxsim>)
 endforeach()
 
+# Where a single-thread tick's time goes (docs/performance.md).
+add_executable(tickProfile tools/tickProfile.cpp)
+target_link_libraries(tickProfile PRIVATE plxcore)
+
 # The rooms' include order (core below the two shells).
 add_test(NAME layout.includes COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/layout_test.sh)
 
