@@ -1,7 +1,8 @@
 // Where a single-thread frame tick's time goes at 300-3000 balls on a 1920 x 1080 screen: the
 // motion and the collision pass (FrmScreen::frameTick without drawing), the drawing pass (each
 // ring erased and drawn), and the changed boxes for the copy. Prints microseconds a tick, the
-// median of several runs, for each count and for full-size and random-size balls.
+// median of several runs, for each count and for full-size and random-size balls, and the
+// boxes of the last tick with their area (what the copy to the window moves).
 //   tickProfile [TICKS]                      (default 400 ticks a run)
 #include <algorithm>
 #include <chrono>
@@ -46,13 +47,14 @@ double median(std::vector<double> v) {
 
 int main(int argc, char** argv) {
     const int ticks = argc > 1 ? std::max(1, std::atoi(argv[1])) : 400;
-    std::printf("balls random size_twips  move+collide_us  draw_us  boxes_us  total_us  boxes\n");
+    std::printf("balls random size_twips  move+collide_us  draw_us  boxes_us  total_us  boxes  box_kpixels\n");
     for (int count : {300, 1000, 3000})
         for (int random : {0, 1}) {
             // Radii of 27 px at 300 balls, 12 px at 3000 (as many as fill a screen loosely).
             const int size = count <= 300 ? 405 : count <= 1000 ? 270 : 180;
             std::vector<double> sim, draw, boxes;
             size_t lastBoxes = 0;
+            double area = 0;
             for (int run = 0; run < 5; ++run) {
                 Field f(count, random != 0, size);
                 std::vector<PixelRect> out;
@@ -70,13 +72,15 @@ int main(int argc, char** argv) {
                     c += t3 - t2;
                 }
                 lastBoxes = out.size();
+                area = 0;
+                for (const PixelRect& r : out) area += static_cast<double>(r.right - r.left) * (r.bottom - r.top);
                 sim.push_back(1e6 * a / ticks);
                 draw.push_back(1e6 * b / ticks);
                 boxes.push_back(1e6 * c / ticks);
             }
             const double s = median(sim), d = median(draw), x = median(boxes);
-            std::printf("%5d %6d %10d  %15.1f  %7.1f  %8.1f  %8.1f  %5zu\n", count, random, size, s, d, x, s + d + x,
-                        lastBoxes);
+            std::printf("%5d %6d %10d  %15.1f  %7.1f  %8.1f  %8.1f  %5zu  %11.0f\n", count, random, size, s, d, x,
+                        s + d + x, lastBoxes, area / 1000);
         }
     return 0;
 }
