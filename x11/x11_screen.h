@@ -56,8 +56,8 @@ private:
     void putBox(const PixelRect& box);
     // The copy to the window (x11/x11_screenCopy.cpp). makeShmImage: the surface draws into an
     // image shared with the server, when the server offers one. copyBoxes sends a frame's boxes
-    // and, with shared memory, waits until the server has read them, so that nothing draws into
-    // those pixels while it reads.
+    // (with shared memory: through a clip of them) and waits until the server has read them, so
+    // that nothing draws into those pixels while it reads.
     bool makeShmImage();
     void copyBoxes(const std::vector<PixelRect>& boxes);
     unsigned long convert(uint32_t rgb);
@@ -102,6 +102,7 @@ private:
     std::unordered_map<uint32_t, unsigned long> allocated_;  // colours of a colour-mapped visual
     XImage* image_ = nullptr;
     std::unique_ptr<X11ShmImage> shm_;
+    std::vector<XRectangle> clip_;  // a frame's boxes, for the copy through shared memory
     int held_ = 0;  // buttons held, as their sum
     DoubleClickRule doubleClick_;
     std::vector<PixelRect> dirty_;
