@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "sim/workers.h"
 
@@ -39,6 +40,20 @@ constexpr int64_t kMaxTableRadius = 4096;
 constexpr size_t kMaxTables = 512;
 // Below this many rows a band is not worth a thread.
 constexpr int kMinBandRows = 32;
+
+// Four pixels of one value, stored as one 16-byte move: a ring's short spans fill with two or
+// three of them (overlapping where the span is not a multiple of four) instead of a loop a pixel.
+struct Four {
+    uint32_t v[4];
+};
+inline void fillSpan(uint32_t* p, uint32_t* end, const Four& f) {  // end > p
+    if (end - p < 4) {
+        for (; p < end; ++p) *p = f.v[0];
+        return;
+    }
+    for (; end - p > 4; p += 4) std::memcpy(p, &f, sizeof f);
+    std::memcpy(end - 4, &f, sizeof f);
+}
 
 // floor(a / b) for b > 0.
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -312,14 +327,15 @@ void RasterSurface::drawRing(const Ring& g, int64_t rowLo, int64_t rowHi) {
     if (dy0 > dy1) return;
     if (g.rows && g.cx - g.outer >= 0 && g.cx + g.outer < width_) {
         // Wholly inside the columns (most rings): the spans as they stand.
+        const Four f = {{g.value, g.value, g.value, g.value}};
         uint32_t* row = pix_ + static_cast<ptrdiff_t>(g.cy + dy0) * stride_ + g.cx;
         for (int64_t dy = dy0; dy <= dy1; ++dy, row += stride_) {
             const RowSpan& s = g.rows[dy < 0 ? -dy : dy];
             if (s.xi < 0) {
-                std::fill(row - s.xo, row + s.xo + 1, g.value);
-            } else {
-                std::fill(row - s.xo, row - s.xi, g.value);
-                std::fill(row + s.xi + 1, row + s.xo + 1, g.value);
+                fillSpan(row - s.xo, row + s.xo + 1, f);
+            } else if (s.xo > s.xi) {
+                fillSpan(row - s.xo, row - s.xi, f);
+                fillSpan(row + s.xi + 1, row + s.xo + 1, f);
             }
         }
         return;
