@@ -4,6 +4,7 @@ set(PLX_WIN_LINK -static -static-libgcc -static-libstdc++)
 add_library(plxwin STATIC
   win32/win32_app.cpp
   win32/win32_screenWindow.cpp
+  win32/win32_copy.cpp
   win32/win32_registry.cpp
   win32/win32_optionsWindow.cpp
   win32/win32_text.cpp
@@ -107,6 +108,11 @@ if(WIN_TESTS)
       ENVIRONMENT PLX_TEST_DPI=${dpi} TIMEOUT 300)
   endforeach()
 endif()
+
+# What a frame's copy to the window costs, a blit a box or one through a clip region.
+add_executable(win32_copyCost tools/win32_copyCost.cpp)
+target_link_options(win32_copyCost PRIVATE -municode ${PLX_WIN_LINK})
+target_link_libraries(win32_copyCost PRIVATE plxwin)
 
 # Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process.
 add_executable(plxhost WIN32 tools/win32_plxhost.cpp)

@@ -13,8 +13,8 @@ packages=(
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   python3
-  # the peer of tools/peer-measure.sh (fluidballs) and its frame count
-  xscreensaver-data-extra strace
+  # the peer of tools/peer-measure.sh (fluidballs), its frame count and the CPU of plx
+  xscreensaver-data-extra strace linux-perf
   nsis zip git
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
