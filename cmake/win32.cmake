@@ -61,6 +61,8 @@ add_custom_command(OUTPUT ${PLX_PACKAGES}
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${PLX_PACKAGES})
 
+# The Windows tests and test tools (with PLX_TESTS, up to the endif at the end).
+if(PLX_TESTS)
 # GoogleTest for Windows, from the sources Debian ships.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -112,3 +114,4 @@ endif()
 add_executable(plxhost WIN32 tools/win32_plxhost.cpp)
 target_link_options(plxhost PRIVATE -municode ${PLX_WIN_LINK})
 target_link_libraries(plxhost PRIVATE plxwin shell32)
+endif()

@@ -17,6 +17,8 @@ packages=(
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
   libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
+  # its RPM (rpmbuild, rpmlint), its AppStream metainfo, and the shell scripts' lint
+  rpm rpmlint appstream shellcheck
 )
 
 # Prints the subset of the given packages that is not fully installed.

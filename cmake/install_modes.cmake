@@ -1,0 +1,31 @@
+# Run at the end of an install into a staging folder (DESTDIR: cpack, a packager's build): the
+# folders that hold the installed files are rwxr-xr-x whatever the builder's umask. install()
+# sets its files' modes itself, but the folders it makes are created through the umask (under
+# umask 077 every one of them would be drwx------ in the packages).
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.20)
+if(NOT "$ENV{DESTDIR}" STREQUAL "")
+  file(TO_CMAKE_PATH "$ENV{DESTDIR}" plx_root)
+  string(REGEX REPLACE "/+$" "" plx_root "${plx_root}")
+  string(LENGTH "${plx_root}/" plx_root_length)
+  set(plx_dirs)
+  # The manifest lists the installed files without the staging folder.
+  foreach(f IN LISTS CMAKE_INSTALL_MANIFEST_FILES)
+    get_filename_component(d "${plx_root}${f}" DIRECTORY)
+    while(TRUE)
+      # Only folders inside the staging folder, never the staging folder or above it.
+      string(LENGTH "${d}" n)
+      string(FIND "${d}" "${plx_root}/" at)
+      if(NOT at EQUAL 0 OR n LESS_EQUAL plx_root_length OR d IN_LIST plx_dirs)
+        break()
+      endif()
+      list(APPEND plx_dirs "${d}")
+      get_filename_component(d "${d}" DIRECTORY)
+    endwhile()
+  endforeach()
+  if(plx_dirs)
+    file(CHMOD ${plx_dirs} DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE
+      GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  endif()
+endif()
+cmake_policy(POP)
