@@ -24,7 +24,12 @@ foreach(t ${X11_E2E_TESTS})
   get_filename_component(name ${t} NAME_WE)
   add_test(NAME e2e.x11.${name}
            COMMAND bash ${t} $<TARGET_FILE:plx> $<TARGET_FILE:x11_plxhost> ${PLX_DIST_DIR})
-  set_tests_properties(e2e.x11.${name} PROPERTIES LABELS e2e TIMEOUT 300 SKIP_RETURN_CODE 77)
+  # Those that install into the machine itself need root: label root, left out by `ctest -LE root`.
+  set(labels e2e)
+  if(name MATCHES "_install_test$")
+    list(APPEND labels root)
+  endif()
+  set_tests_properties(e2e.x11.${name} PROPERTIES LABELS "${labels}" TIMEOUT 300 SKIP_RETURN_CODE 77)
 endforeach()
 endif()
 

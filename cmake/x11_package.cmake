@@ -144,12 +144,12 @@ set(CPACK_RPM_PACKAGE_DESCRIPTION "${PLX_DESCRIPTION}
 
 Fedora's xscreensaver lists it once installed (hacks.conf.d/plx.conf).")
 set(CPACK_RPM_PACKAGE_AUTOREQ ON)
-set(CPACK_RPM_PACKAGE_SUGGESTS xscreensaver-base)
 set(CPACK_RPM_CHANGELOG_FILE ${PLX_PKG_GEN}/changelog.rpm)
 set(CPACK_RPM_POST_INSTALL_SCRIPT_FILE ${PLX_PKG_SRC}/update-hacks.sh)
 set(CPACK_RPM_POST_UNINSTALL_SCRIPT_FILE ${PLX_PKG_SRC}/update-hacks.sh)
 set(CPACK_RPM_PACKAGE_RELEASE 1)
-set(CPACK_RPM_PACKAGE_RELOCATABLE OFF)
+# Not relocatable: the menu entry names the hack by its full path.
+set(CPACK_PACKAGE_RELOCATABLE OFF)
 # The folders other packages own (the filesystem package, xscreensaver) are not claimed.
 set(CPACK_RPM_EXCLUDE_FROM_AUTO_FILELIST_ADDITION
   /usr/libexec /usr/libexec/xscreensaver /usr/games /usr/share/xscreensaver
