@@ -6,13 +6,14 @@
 #   PLX_HACKDIR   where the hack goes, where the xscreensaver daemon runs hacks from
 #                 (Debian and Fedora: libexec/xscreensaver; Arch: lib/xscreensaver)
 #   PLX_GAMESDIR  a link to it on the PATH, as Debian's games are (empty: none)
-# Relative folders are under the install prefix. The menu entry's Exec and the man page's paths
+# Relative folders are under the install prefix (STRING, not PATH: CMake would make a relative
+# PATH given with -D absolute against the current folder). The menu entry's Exec and the man page's paths
 # are written at install time from the prefix then in effect, so `cmake --install --prefix` and
 # DESTDIR staging give an entry that runs the program installed beside it.
 set(CMAKE_INSTALL_DOCDIR share/doc/plx CACHE PATH "Documentation folder (DOCDIR)")
 include(GNUInstallDirs)
-set(PLX_HACKDIR libexec/xscreensaver CACHE PATH "Folder of the xscreensaver hack (relative: under the prefix)")
-set(PLX_GAMESDIR games CACHE PATH "Folder of a link to the hack on the PATH (relative: under the prefix; empty: none)")
+set(PLX_HACKDIR libexec/xscreensaver CACHE STRING "Folder of the xscreensaver hack (relative: under the prefix)")
+set(PLX_GAMESDIR games CACHE STRING "Folder of a link to the hack on the PATH (relative: under the prefix; empty: none)")
 set(PLX_HOMEPAGE "https://vesk.invalid/plx" CACHE STRING "The project's home page (packages, man page, metainfo)")
 # The packager named in the Debian package, its changelog and the RPM (a placeholder: a
 # distribution's packager sets their own).
@@ -133,11 +134,20 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${PLX_DESCRIPTION}
 
 To list it in xscreensaver, add the line given in plx(6x) to ~/.xscreensaver.")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+# The .deb's own members (debian-binary, control and data) get fixed modes once it is made.
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_SOURCE_DIR}/cmake/cpack_post_build.cmake)
+set(CPACK_PLX_PYTHON ${Python3_EXECUTABLE})
+set(CPACK_PLX_DEB_MODES ${CMAKE_CURRENT_SOURCE_DIR}/packaging/linux/deb_modes.py)
 
 set(CPACK_RPM_FILE_NAME RPM-DEFAULT)
 set(CPACK_RPM_PACKAGE_SUMMARY "Interactive ball-field screen saver for xscreensaver")
 set(CPACK_RPM_PACKAGE_LICENSE MIT)
-set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
+# The build time and host in the header, and the files' times, are SOURCE_DATE_EPOCH's and
+# no machine's, so that the same sources make the same RPM.
+set(CPACK_RPM_SPEC_MORE_DEFINE "%define packager ${CPACK_DEBIAN_PACKAGE_MAINTAINER}
+%define use_source_date_epoch_as_buildtime 1
+%define clamp_mtime_to_source_date_epoch 1
+%define _buildhost reproducible")
 set(CPACK_RPM_PACKAGE_GROUP Amusements/Graphics)
 set(CPACK_RPM_PACKAGE_URL ${PLX_HOMEPAGE})
 set(CPACK_RPM_PACKAGE_DESCRIPTION "${PLX_DESCRIPTION}
