@@ -74,12 +74,18 @@ def debian(rels, name, maintainer):
     return "\n".join(parts)
 
 
+DAYS = "Mon Tue Wed Thu Fri Sat Sun".split()
+MONTHS = "Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec".split()
+
+
 def rpm(rels, packager):
     parts = []
     for version, date, entries in rels:
+        # English names whatever the locale, as rpm reads them.
+        when = "%s %s %02d %d" % (DAYS[date.weekday()], MONTHS[date.month - 1], date.day, date.year)
         body = "\n".join(textwrap.fill(plain(e), 78, initial_indent="- ",
                                        subsequent_indent="  ") for e in entries)
-        parts.append("* %s %s - %s-1\n%s\n" % (date.strftime("%a %b %d %Y"), packager, version, body))
+        parts.append("* %s %s - %s-1\n%s\n" % (when, packager, version, body))
     return "\n".join(parts)
 
 

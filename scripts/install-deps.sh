@@ -19,7 +19,7 @@ packages=(
   libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
   # its RPM (rpmbuild, rpmlint), its AppStream metainfo, the shell scripts' lint, and a
   # locale to build the packages under in the reproducibility test (localedef)
-  rpm rpmlint appstream shellcheck locales
+  rpm rpmlint cpio appstream shellcheck locales
 )
 
 # Prints the subset of the given packages that is not fully installed.

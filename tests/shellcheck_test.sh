@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# shellcheck over every shell script of the project (*.sh, and files that start with a shell's
+# Runs shellcheck over every shell script of the project (*.sh, and files that start with a shell's
 # #!), at its default severity: no error, warning, info or style note. Each script names its
 # shell (#! or a shellcheck directive); sourced files are followed.
-#   shellcheck_test.sh [SHELLCHECK]
+#   tests/shellcheck_test.sh [SHELLCHECK]
 set -u
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 sc=${1:-shellcheck}
 if ! command -v "$sc" >/dev/null; then
   echo "SKIP: no shellcheck (scripts/install-deps.sh installs it)"
