@@ -31,9 +31,12 @@ foreach(f plx.6x changelog.Debian)
     message(FATAL_ERROR "gzip of ${f} failed")
   endif()
 endforeach()
-file(INSTALL DESTINATION "${PLX_FULL_DATADIR}/applications" TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${staged}/plx.desktop")
-file(INSTALL DESTINATION "${mandir}/man6" TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${staged}/plx.6x.gz")
-file(INSTALL DESTINATION "${docdir}" TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ RENAME changelog.gz FILES "${staged}/changelog.Debian.gz")
+set(rw_r_r PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
+file(INSTALL DESTINATION "${PLX_FULL_DATADIR}/applications" TYPE FILE ${rw_r_r}
+  FILES "${staged}/plx.desktop")
+file(INSTALL DESTINATION "${mandir}/man6" TYPE FILE ${rw_r_r} FILES "${staged}/plx.6x.gz")
+file(INSTALL DESTINATION "${docdir}" TYPE FILE ${rw_r_r} RENAME changelog.gz
+  FILES "${staged}/changelog.Debian.gz")
 
 # The link on the PATH, relative so that it holds in a staging folder too.
 if(NOT PLX_GAMESDIR STREQUAL "")
@@ -41,6 +44,6 @@ if(NOT PLX_GAMESDIR STREQUAL "")
   file(RELATIVE_PATH target "${gamesdir}" "${PLX_HACK_EXEC}")
   file(REMOVE "${staged}/plx")
   file(CREATE_LINK "${target}" "${staged}/plx" SYMBOLIC)
-  file(INSTALL DESTINATION "${gamesdir}" TYPE FILE PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ FILES "${staged}/plx")
+  file(INSTALL DESTINATION "${gamesdir}" TYPE FILE ${rw_r_r} FILES "${staged}/plx")
 endif()
 cmake_policy(POP)

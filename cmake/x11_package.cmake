@@ -7,17 +7,23 @@
 #                 (Debian and Fedora: libexec/xscreensaver; Arch: lib/xscreensaver)
 #   PLX_GAMESDIR  a link to it on the PATH, as Debian's games are (empty: none)
 # Relative folders are under the install prefix (STRING, not PATH: CMake would make a relative
-# PATH given with -D absolute against the current folder). The menu entry's Exec and the man page's paths
-# are written at install time from the prefix then in effect, so `cmake --install --prefix` and
-# DESTDIR staging give an entry that runs the program installed beside it.
+# PATH given with -D absolute against the current folder). The menu entry's Exec and the man
+# page's paths are written at install time from the prefix then in effect, so
+# `cmake --install --prefix` and DESTDIR staging give an entry that runs the program beside it.
 set(CMAKE_INSTALL_DOCDIR share/doc/plx CACHE PATH "Documentation folder (DOCDIR)")
 include(GNUInstallDirs)
-set(PLX_HACKDIR libexec/xscreensaver CACHE STRING "Folder of the xscreensaver hack (relative: under the prefix)")
-set(PLX_GAMESDIR games CACHE STRING "Folder of a link to the hack on the PATH (relative: under the prefix; empty: none)")
-set(PLX_HOMEPAGE "https://vesk.invalid/plx" CACHE STRING "The project's home page (packages, man page, metainfo)")
-# The packager named in the Debian package, its changelog and the RPM (a placeholder: a
-# distribution's packager sets their own).
-set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VESK <plx@vesk.invalid>" CACHE STRING "The packages' Maintainer / Packager")
+set(PLX_HACKDIR libexec/xscreensaver CACHE STRING
+  "Folder of the xscreensaver hack (relative: under the prefix)")
+set(PLX_GAMESDIR games CACHE STRING
+  "Folder of a link to the hack on the PATH (relative: under the prefix; empty: none)")
+# Placeholders, for a distribution's packager to set: the home page (the packages, the man
+# page's BUGS, the metainfo) and the packager named in the .deb, the RPM and their changelogs.
+set(PLX_HOMEPAGE "https://vesk.invalid/plx" CACHE STRING "The project's home page")
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VESK <plx@vesk.invalid>" CACHE STRING
+  "The packages' Maintainer / Packager")
+# The AppStream id. PLX has no domain of its own: the vendor's name under .invalid, which is
+# reserved never to be anyone's, so the id cannot collide with another project's. Change it
+# here once there is a domain, before software centres have listed it.
 set(PLX_APPSTREAM_ID invalid.vesk.plx)
 
 target_compile_definitions(plx PRIVATE _FORTIFY_SOURCE=2)
@@ -56,9 +62,9 @@ set(months January February March April May June July August September October N
 list(GET months ${month} month)
 set(PLX_MAN_DATE "${month} ${year}")
 plx_changelog(text debian plx "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
-file(CONFIGURE OUTPUT ${PLX_PKG_GEN}/changelog.Debian CONTENT "${text}")
+file(WRITE ${PLX_PKG_GEN}/changelog.Debian "${text}")
 plx_changelog(text rpm "${CPACK_DEBIAN_PACKAGE_MAINTAINER}")
-file(CONFIGURE OUTPUT ${PLX_PKG_GEN}/changelog.rpm CONTENT "${text}")
+file(WRITE ${PLX_PKG_GEN}/changelog.rpm "${text}")
 plx_changelog(PLX_RELEASES metainfo)
 string(STRIP "${PLX_RELEASES}" PLX_RELEASES)
 set(PLX_RELEASES "    ${PLX_RELEASES}")
