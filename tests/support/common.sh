@@ -10,7 +10,8 @@ source "$E2E_LIB/check.sh"
 trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (status $?)"' ERR
 WIN_BUILD=$(realpath "${1:?usage: TEST WIN_BUILD_DIR}")
 SCR=$WIN_BUILD/PLX.scr
-HOST=$WIN_BUILD/plxhost.exe
+HOST=$WIN_BUILD/plxhost.exe    # the preview host
+PROBE=$WIN_BUILD/plxprobe.exe  # drives and reads the dialogs; changes the display mode
 # The same file as Wine names it.
 winpath() { echo "Z:${1//\//\\}"; }
 
