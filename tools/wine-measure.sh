@@ -24,10 +24,10 @@ ticktime() {  # TICKS ARGS...
   local r b tool
   for ((r = 1; r <= ROUNDS; r++)); do
     for b in "$WIN_BUILD" ${BASE_BUILD:+"$BASE_BUILD"}; do
-      echo "== $([[ $b == "$WIN_BUILD" ]] && echo this || echo base) plxticktime.exe $*"
       # A tree from before the tick timer had a tool of its own: plxhost's ticktime verb.
       tool=("$b/plxticktime.exe")
       [[ -f ${tool[0]} ]] || tool=("$b/plxhost.exe" ticktime)
+      echo "== $([[ $b == "$WIN_BUILD" ]] && echo this || echo base) ${tool[0]##*/}${tool[1]:+ ${tool[1]}} $*"
       plx_wine "${tool[@]}" "$@" 2>/dev/null
     done
   done
