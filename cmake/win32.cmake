@@ -110,8 +110,12 @@ if(WIN_TESTS)
   endforeach()
 endif()
 
-# Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process.
-add_executable(plxhost WIN32 tools/win32_plxhost.cpp)
-target_link_options(plxhost PRIVATE -municode ${PLX_WIN_LINK})
-target_link_libraries(plxhost PRIVATE plxwin shell32)
+# Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process
+# (plxhost); a probe that drives and reads the dialogs and changes the display mode (plxprobe);
+# the tick timer (plxticktime).
+foreach(tool plxhost plxprobe plxticktime)
+  add_executable(${tool} WIN32 tools/win32_${tool}.cpp)
+  target_link_options(${tool} PRIVATE -municode ${PLX_WIN_LINK})
+  target_link_libraries(${tool} PRIVATE plxwin shell32)
+endforeach()
 endif()

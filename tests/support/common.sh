@@ -14,7 +14,9 @@ WIN_BUILD=$(realpath "${1:?usage: TEST WIN_BUILD_DIR}")
 # shellcheck disable=SC2034
 SCR=$WIN_BUILD/PLX.scr
 # shellcheck disable=SC2034
-HOST=$WIN_BUILD/plxhost.exe
+HOST=$WIN_BUILD/plxhost.exe    # the preview host
+# shellcheck disable=SC2034
+PROBE=$WIN_BUILD/plxprobe.exe  # drives and reads the dialogs; changes the display mode
 # The same file as Wine names it.
 winpath() { echo "Z:${1//\//\\}"; }
 
