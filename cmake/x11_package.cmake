@@ -115,7 +115,12 @@ cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL install
   SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/cmake/install_modes.cmake)
 
 # The packages. CPack installs with DESTDIR into its staging folder and the prefix /usr.
-set(CPACK_GENERATOR DEB RPM)
+# Plain `cpack` makes the .deb, and the .rpm where rpmbuild is.
+find_program(PLX_RPMBUILD rpmbuild)
+set(CPACK_GENERATOR DEB)
+if(PLX_RPMBUILD)
+  list(APPEND CPACK_GENERATOR RPM)
+endif()
 set(CPACK_PACKAGE_NAME plx)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -3,7 +3,7 @@
 # sources at the same SOURCE_DATE_EPOCH in another folder, under another umask, time zone and
 # locale, the .deb (and the .rpm, where rpmbuild is) are the same bytes as build/dist's; the
 # .deb built under umask 077 is lintian clean (no folder drwx------); and the files in it carry
-# that time, not the clock's.
+# the commit's time, not the clock's.
 #   reproducible_test.sh PLX HOST DIST
 source "$(dirname "$0")/../../support/check.sh"
 TOP=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -21,7 +21,8 @@ trap 'rm -rf "$work"' EXIT
 epoch=$(dpkg-deb --fsys-tarfile "$deb" | python3 -c 'import sys, tarfile
 print(sorted({int(m.mtime) for m in tarfile.open(fileobj=sys.stdin.buffer, mode="r|")}))' | tr -d '[] ')
 check "every file in it carries one time ($epoch)" test -n "${epoch##*,*}"
-check "that time is not the clock's (SOURCE_DATE_EPOCH)" test "$epoch" -lt "$(($(date +%s) - 60))"
+check_eq "that time is the commit's, not the clock's (after a commit, build again)" \
+  "$(bash "$TOP/packaging/source-date-epoch.sh" "$TOP")" "$epoch"
 
 # The other environment: each of umask, time zone and locale unlike this one's.
 other_umask=077
