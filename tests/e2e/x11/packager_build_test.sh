@@ -35,6 +35,15 @@ if [[ -s $NATIVE/compile_commands.json ]]; then
   check "while the default build has -Werror" grep -q -- '-Werror' "$NATIVE/compile_commands.json"
 fi
 
+# CMake's own switch does the same.
+if cmake -S "$src" -B "$work/build-bt" -DBUILD_TESTING=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON \
+  >"$work/configure-bt.log" 2>&1; then
+  check "BUILD_TESTING=OFF turns PLX_TESTS off" grep -qx 'PLX_TESTS:BOOL=OFF' "$work/build-bt/CMakeCache.txt"
+else
+  tail -n 20 "$work/configure-bt.log"
+  not_ok "configured with BUILD_TESTING=OFF and GoogleTest hidden"
+fi
+
 # staged ROOT PREFIX HACK [GAMES]: the staged install in ROOT of PREFIX has its hack at HACK,
 # the menu entry and the man page name it, the link GAMES (if given) leads to it, and every
 # folder in ROOT is rwxr-xr-x.
