@@ -32,7 +32,8 @@ trap cleanup EXIT
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" >/dev/null 2>&1 &
 xpid=$!
 for _ in $(seq 100); do [[ -s $dir/display ]] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$dir/display")"
+DISPLAY=":$(cat "$dir/display")"
+export DISPLAY
 cpu_ns() {  # PID: the CPU time of its threads so far, in ns
   cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f\n", s }'
 }

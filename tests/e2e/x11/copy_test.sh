@@ -28,7 +28,7 @@ not_blue() { echo $((W * H - $(plx_pixels count "$1" "$blue"))); }
 
 # A server of the case's own on the session's screen: DISPLAY set to it, its pid in xpid.
 own_server() {  # NAME [RUN_AS_USER] [XVFB ARGS...]
-  local name=$1 user=$2 f=$PLX_SESSION_DIR/$1.display
+  local user=$2 f=$PLX_SESSION_DIR/$1.display
   shift 2
   : >"$f"
   ${user:+setpriv --reuid="$user" --regid=nogroup --clear-groups} \
@@ -36,7 +36,8 @@ own_server() {  # NAME [RUN_AS_USER] [XVFB ARGS...]
   xpid=$!
   plx_x11_own "$xpid"
   plx_poll 10 grep -q '^[0-9]' "$f"
-  export DISPLAY=:$(<"$f")
+  DISPLAY=:$(<"$f")
+  export DISPLAY
 }
 moved() { shot "$PLX_SESSION_DIR/b.ppm"; (($(plx_pixels diff "$PLX_SESSION_DIR/a.ppm" "$PLX_SESSION_DIR/b.ppm") > 0)); }
 
