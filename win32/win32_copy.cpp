@@ -13,6 +13,8 @@ void eachBox(HDC to, HDC from, const std::vector<PixelRect>& boxes) {
 }
 }  // namespace
 
+CopyWay win32CopyWayFor(size_t boxes) { return boxes > 64 ? CopyWay::Region : CopyWay::Boxes; }
+
 void win32CopyBoxes(HDC to, HDC from, const std::vector<PixelRect>& boxes, CopyWay way) {
     if (way == CopyWay::Boxes || boxes.size() < 2) {
         eachBox(to, from, boxes);

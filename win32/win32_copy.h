@@ -14,4 +14,9 @@ enum class CopyWay { Boxes, Region };
 // Region falls back to Boxes when the region cannot be made (short memory).
 void win32CopyBoxes(HDC to, HDC from, const std::vector<PixelRect>& boxes, CopyWay way);
 
+// The cheaper way for a frame of this many boxes (tools/wine-copy-measure.sh, under Wine): a
+// frame of the surface's few boxes copies faster a blit a box, one of its tile map's boxes
+// (more than 64) through a region.
+CopyWay win32CopyWayFor(size_t boxes);
+
 }  // namespace plx

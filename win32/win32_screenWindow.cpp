@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "sim/workers.h"
+#include "win32/win32_copy.h"
 
 namespace plx {
 namespace {
@@ -337,8 +338,7 @@ void ScreenWindow::flush(bool whole) {
     if (whole) dirty_.assign(1, PixelRect{0, 0, w, h});
     if (dirty_.empty() || !bits_ || surface_->pixels() != bits_ || !windowDC_) return;
     // Only the boxes that changed travel to the window; each ball's erase and draw share one.
-    for (const PixelRect& d : dirty_)
-        BitBlt(windowDC_, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
+    win32CopyBoxes(windowDC_, memDC_, dirty_, win32CopyWayFor(dirty_.size()));
     // The next tick writes the bitmap's pixels directly: GDI must be done reading them.
     GdiFlush();
 }
