@@ -1,6 +1,6 @@
 # The X11 shell: plx, its tools, its tests and its Debian package (included by native.cmake
 # where Xlib is installed).
-add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp)
+add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp x11/x11_fps.cpp)
 target_link_libraries(plx PRIVATE plxcore X11::X11 X11::Xinerama)
 
 # A stand-in for xscreensaver's windows: the hack's (taking clicks as the daemon's does) and another.
