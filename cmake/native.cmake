@@ -7,7 +7,7 @@ add_executable(plx_unit_tests ${UNIT_TESTS})
 target_link_libraries(plx_unit_tests PRIVATE plxcore GTest::gtest GTest::gtest_main)
 gtest_discover_tests(plx_unit_tests DISCOVERY_TIMEOUT 60)
 
-add_executable(plxsim tools/plxsim.cpp tools/fieldtext.cpp)
+add_executable(plxsim tools/plxsim.cpp tools/fieldText.cpp)
 target_include_directories(plxsim PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tools)
 target_link_libraries(plxsim PRIVATE plxcore)
 

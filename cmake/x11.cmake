@@ -37,9 +37,9 @@ foreach(size ${PLX_ICON_SIZES})
   set(png ${CMAKE_CURRENT_BINARY_DIR}/icons/plx-${size}.png)
   add_custom_command(OUTPUT ${png}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_CURRENT_BINARY_DIR}/icons
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_icon.py
+    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_SOURCE_DIR}/tools/makeIcon.py
             ${CMAKE_CURRENT_BINARY_DIR}/icons/plx-${size}.ico --png ${size} ${png}
-    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/make_icon.py VERBATIM)
+    DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/makeIcon.py VERBATIM)
   list(APPEND PLX_ICON_PNGS ${png})
 endforeach()
 # Debian wants its man pages and changelog compressed without a time stamp.

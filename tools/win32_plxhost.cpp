@@ -48,7 +48,7 @@
 #include <thread>
 
 #include "win32/win32_app.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "win32/win32_registry.h"
 #include "sim/workers.h"
 #include "win32/win32_text.h"

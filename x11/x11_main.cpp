@@ -12,10 +12,10 @@
 
 #include "app/commandLine.h"
 #include "x11/x11_screen.h"
-#include "settings/file_registry.h"
-#include "settings/memory_registry.h"
-#include "settings/numtext.h"
-#include "settings/override_registry.h"
+#include "settings/fileRegistry.h"
+#include "settings/memoryRegistry.h"
+#include "settings/numText.h"
+#include "settings/overrideRegistry.h"
 #include "x11/x11_display.h"
 
 using namespace plx;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "screen/backgroundTick.h"
+#include "screen/deadline.h"
 #include "screen/doubleClick.h"
 #include "screen/frmScreen.h"
 #include "screen/raster.h"

@@ -13,7 +13,7 @@
 
 #include "app/mdlProsmotr.h"
 #include "win32/win32_screenWindow.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "tests/support/win32_pump.h"
 
 using namespace plx;

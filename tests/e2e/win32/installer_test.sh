@@ -32,7 +32,7 @@ same_text_ci() { [[ ${1,,} == "${2,,}" ]]; }
 icon_is_plx() {
   local wid
   wid=$(plx_wait_window_name '^PLX$' 15) || return 1
-  xprop -id "$wid" -notype 32c _NET_WM_ICON | "$PLX_PYTHON" "$E2E_LIB/wm_icon.py"
+  xprop -id "$wid" -notype 32c _NET_WM_ICON | "$PLX_PYTHON" "$E2E_LIB/wmIcon.py"
 }
 
 uninstall() {

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
 namespace {
 bool digit(char c) { return c >= '0' && c <= '9'; }

@@ -8,7 +8,7 @@
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
 #include "screen/nullScreenHost.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 
 using namespace plx;
 

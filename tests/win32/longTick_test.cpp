@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "win32/win32_screenWindow.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 
 using namespace plx;
 

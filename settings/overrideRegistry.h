@@ -28,9 +28,7 @@ public:
 
 private:
     const std::string* find(const std::string& fullName) const {
-        const std::string root = settingsRoot;
-        if (fullName.compare(0, root.size(), root) != 0) return nullptr;
-        auto it = overrides_.find(fullName.substr(root.size()));
+        auto it = overrides_.find(valueName(fullName));
         return it == overrides_.end() ? nullptr : &it->second;
     }
     RegistryBackend& base_;

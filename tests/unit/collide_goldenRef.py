@@ -10,7 +10,7 @@ where the usual slips give other bits:
   limit:    the radius sum rounded to single before it is squared;
   d2:       the squared distance compared in double, unrounded.
 and prints them as C++ table rows with hexadecimal float literals.
-Run: python3 tests/unit/collide_golden_ref.py
+Run: python3 tests/unit/collide_goldenRef.py
 """
 import math
 import random

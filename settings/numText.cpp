@@ -1,4 +1,4 @@
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
 #include <charconv>
 #include <cmath>

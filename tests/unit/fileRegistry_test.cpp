@@ -1,5 +1,5 @@
 // The settings file of the Linux program's own window, through the settings store.
-#include "settings/file_registry.h"
+#include "settings/fileRegistry.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/override_registry.h"
+#include "settings/overrideRegistry.h"
 
 using namespace plx;
 

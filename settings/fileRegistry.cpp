@@ -1,4 +1,4 @@
-#include "settings/file_registry.h"
+#include "settings/fileRegistry.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -14,12 +14,6 @@ namespace {
 
 // Larger files are not a settings file of ours.
 constexpr size_t kMaxFileBytes = 1 << 20;
-
-std::string valueName(const std::string& fullName) {
-    const std::string root = settingsRoot;
-    if (fullName.size() <= root.size() || fullName.compare(0, root.size(), root) != 0) return {};
-    return fullName.substr(root.size());
-}
 
 std::string trimmed(const std::string& s) {
     size_t a = 0, b = s.size();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Compares the icons an X window carries (_NET_WM_ICON, as Wine sets it from the window's
-class icon) with PLX's icon as tools/make_icon.py draws it.
+class icon) with PLX's icon as tools/makeIcon.py draws it.
 
-    xprop -id WID -notype 32c _NET_WM_ICON | wm_icon.py
+    xprop -id WID -notype 32c _NET_WM_ICON | wmIcon.py
 
 Prints each image's size and how many of its pixels differ; exit status 0 when there is at
 least one image and every one is PLX's icon (at most 2% of pixels off by more than 8 levels).
@@ -12,7 +12,7 @@ import re
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools"))
-import make_icon  # noqa: E402
+import makeIcon  # noqa: E402
 
 text = sys.stdin.read()
 m = re.search(r"_NET_WM_ICON\s*=\s*(.*)", text, re.S)
@@ -27,7 +27,7 @@ while i + 2 <= len(numbers):
         print(f"image {w}x{h}: malformed")
         ok = False
         continue
-    want = make_icon.draw(w)
+    want = makeIcon.draw(w)
     off = 0
     for k, argb in enumerate(data):
         r, g, b, a = want[k // w][k % w]

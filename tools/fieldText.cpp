@@ -1,4 +1,4 @@
-#include "fieldtext.h"
+#include "fieldText.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <string>
 
-#include "fieldtext.h"
+#include "fieldText.h"
 
 namespace {
 [[noreturn]] void fail(const char* what) {

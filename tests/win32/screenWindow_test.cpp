@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "win32/win32_screenWindow.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "tests/support/win32_pixels.h"
 #include "tests/support/win32_pump.h"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws PLX's icon, four rings on a blue tile, and writes it as a multi-size .ico.
 
-    make_icon.py OUT.ico [--png SIZE OUT.png]
+    makeIcon.py OUT.ico [--png SIZE OUT.png]
 
 Sizes 16, 24, 32, 48 (32-bit BMP with alpha) and 256 (PNG), as Explorer and the title bars
 pick them. Only the standard library: every pixel's coverage comes from its distance to the

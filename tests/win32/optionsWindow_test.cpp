@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "win32/win32_optionsWindow.h"
 #include "tests/support/win32_pixels.h"
 #include "tests/support/win32_pump.h"

@@ -1,6 +1,6 @@
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "tests/support/balls.h"
 
 #include <gtest/gtest.h>
