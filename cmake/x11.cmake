@@ -59,6 +59,8 @@ install(CODE "file(MAKE_DIRECTORY \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games
 install(FILES ${PLX_DEB_DIR}/plx.xml DESTINATION share/xscreensaver/config)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/deb/plx.6x.gz DESTINATION share/man/man6)
 install(FILES ${PLX_DEB_DIR}/plx.desktop DESTINATION share/applications)
+# The per-hack entry MATE's screensaver list reads, as Debian's hack packages ship them.
+install(FILES ${PLX_DEB_DIR}/screensavers/plx.desktop DESTINATION share/applications/screensavers)
 install(FILES ${PLX_DEB_DIR}/copyright ${CMAKE_CURRENT_BINARY_DIR}/deb/changelog.gz DESTINATION share/doc/plx)
 foreach(size ${PLX_ICON_SIZES})
   install(FILES ${CMAKE_CURRENT_BINARY_DIR}/icons/plx-${size}.png

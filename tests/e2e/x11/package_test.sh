@@ -21,7 +21,8 @@ check_eq "lintian: no error or warning" 0 "$rc"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
 for f in /usr/libexec/xscreensaver/plx /usr/share/xscreensaver/config/plx.xml /usr/share/man/man6/plx.6x.gz \
-  /usr/share/applications/plx.desktop /usr/share/doc/plx/copyright /usr/share/doc/plx/changelog.gz \
+  /usr/share/applications/plx.desktop /usr/share/applications/screensavers/plx.desktop \
+  /usr/share/doc/plx/copyright /usr/share/doc/plx/changelog.gz \
   /usr/share/icons/hicolor/48x48/apps/plx.png /usr/share/icons/hicolor/256x256/apps/plx.png; do
   check "the package holds $f" grep -qx "$f" "$work/files"
 done
@@ -33,12 +34,18 @@ check_eq "Section games" games "$(dpkg-deb -f "$deb" Section)"
 
 dpkg-deb -x "$deb" "$work/root"
 check "the menu entry is valid" desktop-file-validate "$work/root/usr/share/applications/plx.desktop"
+mate=$work/root/usr/share/applications/screensavers/plx.desktop
+check "MATE's screensaver entry is valid" desktop-file-validate "$mate"
+check_eq "MATE's entry runs the hack as MATE runs the others" "Exec=/usr/libexec/xscreensaver/plx --root" "$(grep '^Exec=' "$mate")"
+check "MATE's entry is for MATE's list only" grep -qx 'OnlyShowIn=MATE;' "$mate"
+check "MATE's entry is a screensaver" grep -qx 'Categories=Screensaver;' "$mate"
+check "what MATE's entry runs is in the package" grep -qx "$(sed -n 's/^TryExec=//p' "$mate")" "$work/files"
 check "the settings tool's dialog is well-formed XML" xmllint --noout "$work/root/usr/share/xscreensaver/config/plx.xml"
 check_eq "the dialog is named as the command" plx \
   "$(xmllint --xpath 'string(/screensaver/@name)' "$work/root/usr/share/xscreensaver/config/plx.xml")"
-check_eq "the dialog has the five widgets" 5 \
-  "$(xmllint --xpath 'count(/screensaver/number|/screensaver/select|/screensaver/boolean)' "$work/root/usr/share/xscreensaver/config/plx.xml")"
-for arg in --count --size --speed --background --no-random-size; do
+check_eq "the dialog has the five settings and Show frame rate" 6 \
+  "$(xmllint --xpath 'count(//number|//select|//boolean)' "$work/root/usr/share/xscreensaver/config/plx.xml")"
+for arg in --count --size --speed --background --no-random-size --fps; do
   check "the dialog passes $arg" grep -q -- "$arg" "$work/root/usr/share/xscreensaver/config/plx.xml"
 done
 check "the man page gives the line for ~/.xscreensaver" \
