@@ -62,7 +62,6 @@ hidden=$(cpu_percent "$PLX_PID")
 echo "minimised: $hidden % of a core"
 check "minimised: under 5 % of a core (it used $hidden %, $SHOWN % while it showed)" test "$hidden" -lt 5
 check "minimised: still running" alive "$PLX_PID"
-shot_now "$PLX_SESSION_DIR/before.ppm"
 xdotool windowactivate "$WID" 2>/dev/null || xdotool windowmap "$WID"
 check "restored: the window shows again" plx_poll 5 is_viewable "$WID"
 check "restored: the field shows" plx_poll 5 count_at_least 20000 000000

@@ -109,7 +109,7 @@ check "no colour value with '#'" bash -c "! grep -q 'arg-set=\"[^\"]*#' '$PAGE'"
 if [[ -d /usr/share/xscreensaver/config ]]; then
   # Every element PLX's page uses is used by the installed pages too.
   for tag in $(xmllint --xpath '//*' "$PAGE" 2>/dev/null | grep -o '<[a-z_-]*' | sort -u | tr -d '<'); do
-    check "<$tag> is used by other hacks' pages" grep -qlr "<$tag[ >/]" /usr/share/xscreensaver/config --exclude=plx.xml
+    check "<$tag> is used by other hacks' pages" grep -qlr "<${tag}[ >/]" /usr/share/xscreensaver/config --exclude=plx.xml
   done
 fi
 echo quit >&7
