@@ -2,8 +2,8 @@
 # plx's own window on two monitors (Xorg's dummy driver) under no window manager, openbox (no
 # _NET_WM_FULLSCREEN_MONITORS), icewm (grows the window after mapping it) and xfwm4, with the
 # monitors side by side at equal sizes and at unequal ones (800x600 left of 1024x768): each run
-# the window covers both monitors, the background and the balls show on both, and Escape or q
-# ends it with status 0 and nothing on stderr. Several runs of each, since a window manager's
+# the window covers both monitors, the background and the balls show on both, and Escape, q or
+# a double-click ends it with status 0 and nothing on stderr. Several runs of each, since a window manager's
 # late resize is a race.
 #   windowManagers_test.sh PLX HOST DIST   (PLX_WM_RUNS runs per window manager, default 3;
 #                                           PLX_WMS the window managers, default "none openbox icewm xfwm4")
@@ -64,14 +64,20 @@ layout() {  # LEFT_MODE: a session with that monitor left of the 1024x768 primar
       continue
     fi
     for ((run = 1; run <= RUNS; run++)); do
+      # The runs end in turn by Escape, by q and by a double-click on the left monitor.
       key=Escape
-      ((run % 2 == 0)) && key=q
+      ((run % 3 == 2)) && key=q
+      ((run % 3 == 0)) && key=double-click
       plx_x11_bg "$PLX_SESSION_DIR/plx" "$PLX" --count 120 --size 300 --no-random-size --speed 5 --background '#00ff00'
       wid=$(plx_wait_window_name '^PLX$' 10) || wid=
       check_eq "$left, $wm, run $run: the window covers both monitors" "$union" "$(plx_window_geometry "${wid:-0}" || true)"
       check "$left, $wm, run $run: the field on the left monitor" plx_poll 10 shows_field 0 0 "$lw" "$lh"
       check "$left, $wm, run $run: the field on the right (primary) one" plx_poll 5 shows_field "$lw" 0 $((lw + 1024)) 768
-      xdotool key "$key"
+      if [[ $key == double-click ]]; then
+        xdotool mousemove 200 200 click --repeat 2 --delay 80 1
+      else
+        xdotool key "$key"
+      fi
       plx_x11_wait "$PLX_PID" 5
       status=$PLX_STATUS
       [[ $status == timeout ]] && kill -KILL "$PLX_PID" 2>/dev/null && plx_x11_wait "$PLX_PID"
