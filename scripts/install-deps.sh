@@ -12,8 +12,8 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  # the window managers the own window is tested under
-  openbox icewm xfwm4
+  # the window managers the own window is tested under (xfwm4 over a session bus of its own)
+  openbox icewm xfwm4 dbus-daemon
   python3
   nsis zip git
   clang libclang-rt-14-dev
