@@ -3,15 +3,16 @@
 # _NET_WM_FULLSCREEN_MONITORS), icewm (grows the window after mapping it) and xfwm4, with the
 # monitors side by side at equal sizes and at unequal ones (800x600 left of 1024x768): each run
 # the window covers both monitors, the background and the balls show on both, and Escape, q or
-# a double-click ends it with status 0 and nothing on stderr. Several runs of each, since a window manager's
-# late resize is a race.
-#   windowManagers_test.sh PLX HOST DIST   (PLX_WM_RUNS runs per window manager, default 3;
+# a double-click ends it with status 0 and nothing on stderr. Several runs of each, since a window
+# manager's late resize is a race: a field laid at once after the map missed the right monitor
+# in about half the runs under xfwm4 on equal monitors.
+#   windowManagers_test.sh PLX HOST DIST   (PLX_WM_RUNS runs per window manager, default 5;
 #                                           PLX_WMS the window managers, default "none openbox icewm xfwm4")
 if [[ $(id -u) -ne 0 ]]; then echo "SKIP: Xorg with the dummy driver needs root"; exit 77; fi
 export PLX_X_SERVER=xorg
 source "$(dirname "$0")/../../support/x11-session.sh"
 PLX=$(realpath "$1")
-RUNS=${PLX_WM_RUNS:-3}
+RUNS=${PLX_WM_RUNS:-5}
 read -r -a WMS <<<"${PLX_WMS:-none openbox icewm xfwm4}"
 for wm in "${WMS[@]}"; do
   [[ $wm == none ]] || command -v "$wm" >/dev/null ||
