@@ -14,6 +14,8 @@ packages=(
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
   # the window managers the own window is tested under (xfwm4 over a session bus of its own)
   openbox icewm xfwm4 dbus-daemon
+  # the screen locker whose saver module runs the hack from ~/.xscreensaver through a shell
+  xsecurelock
   python3
   nsis zip git
   clang libclang-rt-14-dev

@@ -57,7 +57,10 @@ host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
 plx_poll 10 host_ids
 eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
 plx_x11_bg "$PLX_SESSION_DIR/hack" "$PLX" --root -fps --window-id "$HACK" --background '#00ff00'
+# The host's window is white until plx paints it.
+check "a hack's window: the field shows" plx_poll 5 count_at_least 100000 00ff00 0 0 400 300
 check "a hack's window: white text in its bottom-left corner" plx_poll 5 count_at_least 60 ffffff 0 200 320 300
+check "a hack's window: and only there" count_at_most 0 ffffff 0 0 400 200
 check "a hack's window: none outside it" count_at_most 0 ffffff 400 0 1024 768
 echo destroy >&7
 plx_x11_wait "$PLX_PID" 5

@@ -13,43 +13,8 @@ plx_x11_session_start 1024x768x24
 
 check "the page is well-formed XML" xmllint --noout "$PAGE"
 
-# One line per option the page offers: KIND, then the text the tool adds to the command line
-# for it (numbers at their ends and their default; each choice; each box set and unset), then
-# the colour of a background choice (RRGGBB, or empty), separated by "|". The last line changes every widget.
-lines=$(python3 - "$PAGE" <<'EOF'
-import sys, xml.etree.ElementTree as ET
-page = ET.parse(sys.argv[1]).getroot()
-every = []
-def out(kind, text, colour=""):
-    print(f"{kind}|{text}|{colour}")
-for w in page.iter():
-    if w.tag == "number":
-        lo, hi, d = w.get("low"), w.get("high"), w.get("default")
-        for v in (lo, hi, d, str((int(lo) + int(hi)) // 2)):
-            out("number " + w.get("id"), w.get("arg").replace("%", v))
-        every.append(w.get("arg").replace("%", hi))
-    elif w.tag == "select":
-        for o in w.findall("option"):
-            text, colour = o.get("arg-set", ""), ""
-            if w.get("id") == "background":
-                v = text.split()[-1] if text else "16711680"  # the default: blue
-                if v.isdigit():
-                    value = int(v)
-                    colour = "%02x%02x%02x" % (value & 255, value >> 8 & 255, value >> 16 & 255)
-                elif v.startswith("#") and len(v) == 7:
-                    colour = v[1:].lower()
-            out("option " + o.get("id"), text, colour)
-            if text:
-                last = text
-        every.append(last)
-    elif w.tag == "boolean":
-        for a in ("arg-set", "arg-unset"):
-            if w.get(a):
-                out("boolean " + w.get("id"), w.get(a))
-                every.append(w.get(a))
-out("every widget", " ".join(every))
-EOF
-)
+# One line per option the page offers: KIND|TEXT|COLOUR (see settingsPage.py).
+lines=$(python3 "$(dirname "$0")/../../support/settingsPage.py" "$PAGE")
 check "the page offers options" test "$(wc -l <<<"$lines")" -ge 10
 
 # The hack's window of a stand-in host, 400x300 at the top left.
