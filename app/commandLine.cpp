@@ -156,6 +156,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "help" || name == "h") {
             if (!isSwitch()) return false;
             cl.help = true;
+        } else if (name == "version") {
+            if (!isSwitch()) return false;
+            cl.version = true;
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -170,7 +173,8 @@ const char* usageText() {
     return "usage: plx [--window-id ID | --root] [--count N] [--size TWIPS] [--speed N]\n"
            "           [--background #RRGGBB|#RGB|NAME|VALUE] [--random-size | --no-random-size]\n"
            "           [--fps | --no-fps] [--ticks N] [--display NAME]\n"
-           "           [--window] [--mono] [--install] [--visual NAME] [--pair] (accepted, as by every hack)\n";
+           "           [--window] [--mono] [--install] [--visual NAME] [--pair] (accepted, as by every hack)\n"
+           "       plx --help | --version\n";
 }
 
 }  // namespace plx

@@ -26,6 +26,7 @@ struct CommandLine {
     std::string backgroundName;
     bool fps = false;  // --fps: the frame rate in a corner, as every hack draws it
     bool help = false;
+    bool version = false;  // --version: print the name and version, and exit
 };
 
 // Reads the arguments (without the program's name). False with a one-line reason on a usage

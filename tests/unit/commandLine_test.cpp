@@ -132,6 +132,19 @@ TEST(CommandLine, TheOptionsEveryHackTakes) {
     EXPECT_EQ(parsed({"-root", "-mono", "--count", "3"}).settings.at("MAX_MAL"), "3");
 }
 
+TEST(CommandLine, HelpAndVersionAreSwitchesOfTheirOwn) {
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_TRUE(parsed({"-version", "--count", "5"}).version);
+    EXPECT_FALSE(parsed({"--version"}).help);
+    EXPECT_TRUE(parsed({"-h"}).help);
+    EXPECT_FALSE(parsed({"--help"}).version);
+    EXPECT_FALSE(parsed({}).version);
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"--version=1"}, cl, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(CommandLine, BadLinesAreUsageErrorsWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--count"},               {"--bogus"},           {"plain"},
