@@ -112,3 +112,7 @@ endif()
 add_executable(plxhost WIN32 tools/win32_plxhost.cpp)
 target_link_options(plxhost PRIVATE -municode ${PLX_WIN_LINK})
 target_link_libraries(plxhost PRIVATE plxwin shell32)
+# The installer's pages and shortcuts, read from outside it.
+add_executable(plxprobe WIN32 tools/win32_plxprobe.cpp)
+target_link_options(plxprobe PRIVATE -municode ${PLX_WIN_LINK})
+target_link_libraries(plxprobe PRIVATE plxwin shell32 ole32 uuid)
