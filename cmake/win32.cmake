@@ -27,7 +27,8 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/PLX.rc PROPERTIES
 
 add_executable(PLX WIN32 win32/win32_main.cpp ${CMAKE_CURRENT_BINARY_DIR}/PLX.rc ${PLX_ICON})
 set_target_properties(PLX PROPERTIES SUFFIX ".scr" OUTPUT_NAME PLX)
-target_link_options(PLX PRIVATE -municode ${PLX_WIN_LINK})
+# Terminal Services aware: run in a remote session as it is, without the compatibility layer.
+target_link_options(PLX PRIVATE -municode -Wl,--tsaware ${PLX_WIN_LINK})
 target_link_libraries(PLX PRIVATE plxwin)
 # Reproducible builds: the PE time stamps that ld, strip and objcopy write are
 # SOURCE_DATE_EPOCH, the commit's time unless it is set. A new value relinks PLX.scr and
