@@ -11,6 +11,7 @@ trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (status $?)"
 WIN_BUILD=$(realpath "${1:?usage: TEST WIN_BUILD_DIR}")
 SCR=$WIN_BUILD/PLX.scr
 HOST=$WIN_BUILD/plxhost.exe
+PROBE=$WIN_BUILD/plxprobe.exe
 # The same file as Wine names it.
 winpath() { echo "Z:${1//\//\\}"; }
 
