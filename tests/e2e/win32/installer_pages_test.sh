@@ -29,6 +29,8 @@ page() {
 # page_says NAME TEXT: a control of the page NAME (as last read) shows TEXT.
 page_says() { grep -qF -- "$2" "$PLX_SESSION_DIR/$1.txt"; }
 page_not() { ! page_says "$@"; }
+# box_has_keys TITLE: the message box titled TITLE is the foreground window, which gets the keys.
+box_has_keys() { plx_wine "$PROBE" foreground "$1" box 10 | grep -qx 'foreground=1'; }
 # page_line NAME REGEX: a control's line of the page NAME matches REGEX (grep -E).
 page_line() { grep -qE -- "$2" "$PLX_SESSION_DIR/$1.txt"; }
 # Green pixels inside the "Remove my PLX settings" box: its tick.
@@ -98,6 +100,9 @@ check "the description of the settings item fits its box" plx_poll 10 settings_d
 xdotool key Return
 check "Uninstall says that PLX is running" wait_pixel 375 370 fbab3a 20
 check "PLX still runs while it asks" alive "$preview_pid"
+# Keys go to the box only once it is the foreground window (Wine makes it so a moment after it
+# shows).
+check "the question has the keyboard" box_has_keys "PLX Uninstall"
 xdotool key Return
 check "OK ends PLX" plx_wait_pid_exit "$preview_pid" 10
 check "Uninstall runs to the end" wait_pixel 500 317 3096fa 20
@@ -152,15 +157,26 @@ xdotool key Return
 check "Next leads to the licence once more" wait_pixel 275 500 f5f5f5 10
 xdotool key Return
 check "installing says that PLX is running" plx_wait_window_name '^PLX Setup$' 20 >/dev/null
+# An Escape sent before the box has the keyboard goes to the installer's window, which ignores
+# it; the Returns below would then press the box's OK and the installer would succeed.
+check "the question has the keyboard" box_has_keys "PLX Setup"
 xdotool key Escape
-check "Cancel leaves the question" plx_wait_window_gone '^PLX Setup$' 10
+cancelled=0
+if plx_wait_window_gone '^PLX Setup$' 10; then
+  ok "Cancel leaves the question"
+  cancelled=1
+else
+  not_ok "Cancel leaves the question"
+fi
 check "PLX still runs" alive "$preview_pid"
 check "its file is as it was" cmp -s "$PLX_SESSION_DIR/old.scr" "$MINE/PLX.scr"
 check "no new file is left beside it" test ! -e "$MINE/PLX.scr.new"
 # The progress page says "Installation Aborted"; Return (its Cancel, once the page has it)
 # closes it.
 close_aborted() { xdotool key Return; plx_wait_pid_exit "$setup_pid" 0.5; }
-if plx_poll 10 close_aborted; then
+if ((cancelled == 0)); then
+  not_ok "the installer ends after Cancel (not tried: the question stays)"
+elif plx_poll 10 close_aborted; then
   rc=0; wait "$setup_pid" || rc=$?
   check "the installer ends with a failure" test "$rc" -ne 0
 else
