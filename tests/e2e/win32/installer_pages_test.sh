@@ -31,6 +31,8 @@ page_says() { grep -qF -- "$2" "$PLX_SESSION_DIR/$1.txt"; }
 page_not() { ! page_says "$@"; }
 # box_has_keys TITLE: the message box titled TITLE is the foreground window, which gets the keys.
 box_has_keys() { plx_wine "$PROBE" foreground "$1" box 10 | grep -qx 'foreground=1'; }
+# window_has_keys TITLE: the installer's own window (no box over it) is the foreground window.
+window_has_keys() { plx_wine "$PROBE" foreground "$1" window 0 | grep -qx 'foreground=1'; }
 # page_line NAME REGEX: a control's line of the page NAME matches REGEX (grep -E).
 page_line() { grep -qE -- "$2" "$PLX_SESSION_DIR/$1.txt"; }
 # Green pixels inside the "Remove my PLX settings" box: its tick.
@@ -162,7 +164,7 @@ check "installing says that PLX is running" plx_wait_window_name '^PLX Setup$' 2
 check "the question has the keyboard" box_has_keys "PLX Setup"
 xdotool key Escape
 cancelled=0
-if plx_wait_window_gone '^PLX Setup$' 10; then
+if plx_wait_window_gone '^PLX Setup$' 10 && plx_poll 10 window_has_keys "PLX Setup"; then
   ok "Cancel leaves the question"
   cancelled=1
 else
@@ -173,7 +175,10 @@ check "its file is as it was" cmp -s "$PLX_SESSION_DIR/old.scr" "$MINE/PLX.scr"
 check "no new file is left beside it" test ! -e "$MINE/PLX.scr.new"
 # The progress page says "Installation Aborted"; Return (its Cancel, once the page has it)
 # closes it.
-close_aborted() { xdotool key Return; plx_wait_pid_exit "$setup_pid" 0.5; }
+close_aborted() {
+  window_has_keys "PLX Setup" && xdotool key Return
+  plx_wait_pid_exit "$setup_pid" 0.5
+}
 if ((cancelled == 0)); then
   not_ok "the installer ends after Cancel (not tried: the question stays)"
 elif plx_poll 10 close_aborted; then
