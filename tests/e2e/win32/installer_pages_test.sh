@@ -13,6 +13,11 @@ plx_session_start
 SYS=$WINEPREFIX/drive_c/windows/system32
 
 no_key() { ! plx_wine reg query "$1" >/dev/null 2>&1; }
+# ScreenSaveActive, or "unset".
+saving() {
+  plx_wine reg query 'HKCU\Control Panel\Desktop' /v ScreenSaveActive 2>/dev/null |
+    awk '$1 == "ScreenSaveActive" { print $3; f = 1 } END { if (!f) print "unset" }'
+}
 no_scrnsave() { ! plx_wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE >/dev/null 2>&1; }
 # The mode page (grey where the licence page has its white text box) with the radio button at
 # (X, Y) chosen (its black dot).
@@ -70,6 +75,7 @@ check "and where PLX.scr went, the path whole on a line" page_says finish '\nC:\
 check "PLX.scr is installed" cmp -s "$SCR" "$SYS/PLX.scr"
 check "PLX is the current screen saver" test "$(plx_wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE |
   awk '$1 == "SCRNSAVE.EXE" { print $3 }')" = 'C:\windows\system32\PLX.scr'
+check_eq "screen saving, not set before, is on" 1 "$(saving)"
 xdotool key Return
 check "Finish closes the installer" plx_wait_pid_exit "$setup_pid" 10
 reg_set MAX_MAL 5
@@ -114,6 +120,7 @@ check "Close ends the uninstaller" wait_uninstaller_gone
 check "PLX.scr is removed" test ! -e "$SYS/PLX.scr"
 check "the entry is removed" no_key 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PLX'
 check "SCRNSAVE.EXE is cleared" no_scrnsave
+check_eq "and screen saving is unset again, as before PLX" unset "$(saving)"
 check "the ticked box removed the stored settings" no_key 'HKCU\Software\VESK\PLX'
 
 # Only for me, chosen with the mouse.
