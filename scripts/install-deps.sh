@@ -12,7 +12,7 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  python3
+  python3 python3-yaml
   nsis zip git
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
