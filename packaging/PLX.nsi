@@ -926,7 +926,9 @@ Section "un.PLX" UnSecPLX
   ${AndIf} ${FileExists} "$ScrPath"
     GetFullPathName /SHORT $1 "$0"
     GetFullPathName /SHORT $2 "$ScrPath"
+    ; A name that cannot be read comes back empty: two such are no match.
     ${If} $1 == $2
+    ${AndIf} $1 != ""
       StrCpy $R0 1
     ${EndIf}
   ${EndIf}
