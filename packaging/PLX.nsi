@@ -866,6 +866,69 @@ Function un.ConfirmPageShow
     StrCpy $R2 "$UnTop$\r$\n$R2$\r$\nand the uninstaller beside it."
   ${EndIf}
   SendMessage $mui.UnConfirmPage.Text ${WM_SETTEXT} 0 "STR:$R2"
+  ; A path on two lines or more needs more room than the text has: the folder below moves down.
+  StrCpy $R1 $mui.UnConfirmPage.Text
+  StrCpy $R3 $mui.UnConfirmPage.DirectoryText
+  StrCpy $R4 $mui.UnConfirmPage.Directory
+  Call un.GrowLabel
+FunctionEnd
+
+; Grows the label $R1 to the height its text $R2 needs (as the label wraps it, in its font) and
+; moves the controls $R3 and $R4, below it, down by as much.
+Function un.GrowLabel
+  Push $0
+  Push $1
+  Push $2
+  Push $3
+  Push $4
+  Push $5
+  Push $6
+  Push $7
+  Push $8
+  Push $9
+  System::Call '*(i 0, i 0, i 0, i 0) p .r9'
+  System::Call 'user32::GetParent(p R1) p .r8'
+  System::Call 'user32::GetWindowRect(p R1, p r9)'
+  System::Call 'user32::MapWindowPoints(p 0, p r8, p r9, i 2)'
+  System::Call '*$9(i .r0, i .r1, i .r2, i .r3)'
+  IntOp $4 $2 - $0  ; width
+  IntOp $5 $3 - $1  ; height
+  System::Call 'user32::GetDC(p R1) p .r7'
+  SendMessage $R1 ${WM_GETFONT} 0 0 $6
+  System::Call 'gdi32::SelectObject(p r7, p r6) p .r6'
+  System::Call '*$9(i 0, i 0, i r4, i 0)'
+  ; DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS, as a static control draws its text.
+  System::Call 'user32::DrawTextW(p r7, w R2, i -1, p r9, i 0x450)'
+  System::Call '*$9(i, i, i, i .r3)'
+  System::Call 'gdi32::SelectObject(p r7, p r6)'
+  System::Call 'user32::ReleaseDC(p R1, p r7)'
+  ${If} $3 > $5
+    IntOp $2 $3 - $5  ; how much further down
+    System::Call 'user32::SetWindowPos(p R1, p 0, i 0, i 0, i r4, i r3, i 0x16)'
+    ${ForEach} $7 1 2 + 1
+      ${If} $7 = 1
+        StrCpy $6 $R3
+      ${Else}
+        StrCpy $6 $R4
+      ${EndIf}
+      System::Call 'user32::GetWindowRect(p r6, p r9)'
+      System::Call 'user32::MapWindowPoints(p 0, p r8, p r9, i 2)'
+      System::Call '*$9(i .r0, i .r1)'
+      IntOp $1 $1 + $2
+      System::Call 'user32::SetWindowPos(p r6, p 0, i r0, i r1, i 0, i 0, i 0x15)'
+    ${Next}
+  ${EndIf}
+  System::Free $9
+  Pop $9
+  Pop $8
+  Pop $7
+  Pop $6
+  Pop $5
+  Pop $4
+  Pop $3
+  Pop $2
+  Pop $1
+  Pop $0
 FunctionEnd
 
 ; The description's frame ends inside the page (as laid out it reaches one pixel below it), and
