@@ -146,6 +146,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "help" || name == "h") {
             if (!isSwitch()) return false;
             cl.help = true;
+        } else if (name == "version") {
+            if (!isSwitch()) return false;
+            cl.version = true;
         } else {
             error = "unknown option '" + arg + "'";
             return false;
@@ -159,7 +162,8 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 const char* usageText() {
     return "usage: plx [--window-id ID | --root] [--count N] [--size TWIPS] [--speed N]\n"
            "           [--background #RRGGBB|#RGB|NAME|VALUE] [--random-size | --no-random-size]\n"
-           "           [--ticks N] [--display NAME]\n";
+           "           [--ticks N] [--display NAME]\n"
+           "       plx --help | --version\n";
 }
 
 }  // namespace plx

@@ -25,6 +25,7 @@ struct CommandLine {
     // --background with a colour name: the shell looks it up and stores its value.
     std::string backgroundName;
     bool help = false;
+    bool version = false;  // --version: print the name and version, and exit
 };
 
 // Reads the arguments (without the program's name). False with a one-line reason on a usage

@@ -69,6 +69,8 @@ add_custom_command(OUTPUT ${PLX_PACKAGES}
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${PLX_PACKAGES})
 
+# The Windows tests and test tools (with PLX_TESTS, up to the endif at the end).
+if(PLX_TESTS)
 # GoogleTest for Windows, from the sources Debian ships.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -116,11 +118,14 @@ if(WIN_TESTS)
   endforeach()
 endif()
 
-# Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process.
-add_executable(plxhost WIN32 tools/win32_plxhost.cpp)
-target_link_options(plxhost PRIVATE -municode ${PLX_WIN_LINK})
-target_link_libraries(plxhost PRIVATE plxwin shell32)
-# The installer's pages and shortcuts, read from outside it.
-add_executable(plxprobe WIN32 tools/win32_plxprobe.cpp)
-target_link_options(plxprobe PRIVATE -municode ${PLX_WIN_LINK})
-target_link_libraries(plxprobe PRIVATE plxwin shell32 ole32 uuid)
+# Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process
+# (plxhost); a probe that drives and reads the dialogs and changes the display mode (plxprobe);
+# the tick timer (plxticktime).
+foreach(tool plxhost plxprobe plxticktime)
+  add_executable(${tool} WIN32 tools/win32_${tool}.cpp)
+  target_link_options(${tool} PRIVATE -municode ${PLX_WIN_LINK})
+  target_link_libraries(${tool} PRIVATE plxwin shell32)
+endforeach()
+# plxprobe reads shortcuts through the shell's COM objects.
+target_link_libraries(plxprobe PRIVATE ole32 uuid)
+endif()

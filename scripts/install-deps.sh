@@ -17,6 +17,9 @@ packages=(
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
   libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
+  # its RPM (rpmbuild, rpmlint), its AppStream metainfo, the shell scripts' lint, and a
+  # locale to build the packages under in the reproducibility test (localedef)
+  rpm rpmlint cpio appstream shellcheck locales
 )
 
 # Prints the subset of the given packages that is not fully installed.

@@ -41,6 +41,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::fputs("plx " PLX_VERSION "\n", stdout);
+        return 0;
+    }
     Display* display = XOpenDisplay(cl.display.empty() ? nullptr : cl.display.c_str());
     if (!display) {
         const char* name = cl.display.empty() ? std::getenv("DISPLAY") : cl.display.c_str();

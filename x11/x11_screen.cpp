@@ -20,8 +20,6 @@ namespace plx {
 
 namespace {
 constexpr uint64_t kFrameNs = 10000000, kPulseNs = 50000000;
-// A tick longer than this moves the next ones to the tick's thread.
-constexpr uint64_t kLongTickNs = 20000000;
 
 uint64_t nowNs() {
     timespec t;
@@ -63,7 +61,7 @@ X11Screen::X11Screen(Display* display, Window target, SettingsStore& settings, d
     : display_(display), target_(target), settings_(settings), twipsPerPixel_(twipsPerPixel) {}
 
 X11Screen::~X11Screen() {
-    background_.reset();  // waits for a running tick
+    queue_.reset();  // waits for a running tick
     if (wakeFd_ >= 0) close(wakeFd_);
     dropImage();
     if (gc_) XFreeGC(display_, gc_);
@@ -125,6 +123,10 @@ bool X11Screen::open(std::string& error) {
     surface_ = std::make_unique<RasterSurface>(width_, height_, twipsPerPixel_, kDesignBackColor);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, nowNs);
     form_->useThreads(Workers::cores());
+    queue_ = std::make_unique<TickQueue>(*form_, *surface_, static_cast<QueueShell&>(*this), [this] {
+        const uint64_t one = 1;
+        if (write(wakeFd_, &one, sizeof one) < 0) {}  // a full counter still wakes the loop
+    });
     makeImage();
     return true;
 }
@@ -320,78 +322,20 @@ void X11Screen::setTimer2Enabled(bool enabled) {
     timer2_ = enabled;
 }
 
-void X11Screen::timedTick() {
-    const uint64_t t0 = nowNs();
-    form_->frameTick();
-    lastTickNs_ = nowNs() - t0;
-}
-
-void X11Screen::startTick() {
-    const bool large = lastIndex(form_->balls) >= FrmScreen::kThreadedFromBalls || lastTickNs_ > kLongTickNs;
-    if (!large || wakeFd_ < 0) {
-        timedTick();
-        flush();
-        return;
-    }
-    if (!background_)
-        background_ = std::make_unique<BackgroundTick>([this] {
-            const uint64_t one = 1;
-            if (write(wakeFd_, &one, sizeof one) < 0) {}  // a full counter still wakes the loop
-        });
-    background_->start([this] { timedTick(); });
-}
-
 void X11Screen::tickOver() {
     uint64_t n;
     if (read(wakeFd_, &n, sizeof n) < 0) {}
-    if (!background_ || !background_->tryFinish()) return;
-    flush();
-    std::vector<XEvent> events;
-    events.swap(waiting_);
-    for (XEvent& e : events) {
-        handle(e, false);
-        if (ended_) return;
-    }
+    queue_->tickDone();
 }
 
-void X11Screen::handleDuringTick(XEvent& e) {
-    switch (e.type) {
-    case ButtonPress: {
-        const int b = coreButton(e.xbutton.button);
-        if (!b || !gestures_) return;
-        // Judged now, so that a double-click ends the program in the middle of the tick.
-        if (doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
-            form_->dblClick();
-            return;
-        }
-        break;
-    }
-    case MotionNotify:
-        // Moves in a row keep only the last, as the queue's are merged.
-        if (!waiting_.empty() && waiting_.back().type == MotionNotify &&
-            waiting_.back().xmotion.window == e.xmotion.window) {
-            waiting_.back() = e;
-            return;
-        }
-        break;
-    case Expose:
-    case ConfigureNotify:
-    case ButtonRelease:
-        break;
-    default:
-        handle(e);  // the end of the window, or nothing that touches the field
-        return;
-    }
-    waiting_.push_back(e);
-}
-
-void X11Screen::handle(XEvent& e, bool fresh) {
+void X11Screen::handle(XEvent& e) {
     switch (e.type) {
     case Expose:
-        if (e.xexpose.window == window_ && e.xexpose.count == 0) flush(true);
+        if (e.xexpose.window == window_ && e.xexpose.count == 0) queue_->keep({InputEvent::Kind::Copy});
         break;
     case ConfigureNotify:
-        if (e.xconfigure.window == window_) resize(e.xconfigure.width, e.xconfigure.height);
+        if (e.xconfigure.window == window_)
+            queue_->keep({InputEvent::Kind::Resize, 0, 0, e.xconfigure.width, e.xconfigure.height});
         break;
     case DestroyNotify:
         if (e.xdestroywindow.window == window_) {
@@ -408,37 +352,22 @@ void X11Screen::handle(XEvent& e, bool fresh) {
         if (!b || !gestures_) break;
         held_ |= b;
         // X's implicit grab keeps the pointer from press to release: the release comes here.
-        if (fresh && doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
-            form_->dblClick();
-        } else {
-            form_->mouseDown(b, shiftState(e.xbutton.state), surface_->worldX(e.xbutton.x),
-                             surface_->worldY(e.xbutton.y));
-        }
-        flush();
+        // Judged now, so that a double-click ends the program also in the middle of a tick.
+        queue_->press({InputEvent::Kind::Press, b, shiftState(e.xbutton.state), e.xbutton.x, e.xbutton.y},
+                      static_cast<uint32_t>(e.xbutton.time));
         break;
     }
     case ButtonRelease: {
         const int b = coreButton(e.xbutton.button);
         if (!b || !gestures_) break;
         held_ &= ~b;
-        form_->mouseUp(b, shiftState(e.xbutton.state), surface_->worldX(e.xbutton.x), surface_->worldY(e.xbutton.y));
-        flush();
+        queue_->keep({InputEvent::Kind::Release, b, shiftState(e.xbutton.state), e.xbutton.x, e.xbutton.y});
         break;
     }
-    case MotionNotify: {
+    case MotionNotify:
         if (!gestures_) break;
-        // Only the latest of the moves queued one after another counts.
-        while (fresh && XEventsQueued(display_, QueuedAlready) > 0) {
-            XEvent next;
-            XPeekEvent(display_, &next);
-            if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window) break;
-            XNextEvent(display_, &e);
-        }
-        form_->mouseMove(held_, shiftState(e.xmotion.state), surface_->worldX(e.xmotion.x),
-                         surface_->worldY(e.xmotion.y));
-        flush();
+        queue_->keep({InputEvent::Kind::Move, held_, shiftState(e.xmotion.state), e.xmotion.x, e.xmotion.y});
         break;
-    }
     }
 }
 
@@ -457,11 +386,11 @@ int X11Screen::run(long long ticks) {
         while (XPending(display_)) {
             XEvent e;
             XNextEvent(display_, &e);
-            if (tickRunning())
-                handleDuringTick(e);
-            else
-                handle(e);
+            handle(e);
             if (ended_) break;
+            // What was read runs once Xlib holds no more (so that moves in a row are merged),
+            // or after the running tick.
+            if (XEventsQueued(display_, QueuedAlready) == 0) queue_->run();
         }
         if (ended_) {
             // A tick still running on its thread is not waited for: the end is at once.
@@ -478,14 +407,13 @@ int X11Screen::run(long long ticks) {
                 pulse.restart(now);
             }
             if (frame.due(now) && (ticks < 0 || done < ticks)) {
-                startTick();
+                queue_->frameTimer(true, wakeFd_ >= 0);
                 frame.advance(now);
                 ++done;
                 if (ended_) return 0;
             }
             if (!tickRunning() && timer2_ && pulse.due(now)) {
-                form_->pulseTick();
-                flush();
+                queue_->post({InputEvent::Kind::Pulse});
                 pulse.advance(now);
             }
         }

@@ -10,15 +10,14 @@
 #include <unordered_map>
 #include <vector>
 
-#include "screen/backgroundTick.h"
 #include "screen/deadline.h"
-#include "screen/doubleClick.h"
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
+#include "screen/tickQueue.h"
 
 namespace plx {
 
-class X11Screen : public ScreenHost {
+class X11Screen : public ScreenHost, private QueueShell {
 public:
     // target 0: a window of its own.
     X11Screen(Display* display, Window target, SettingsStore& settings, double twipsPerPixel);
@@ -49,19 +48,19 @@ private:
     std::vector<FieldRect> monitorRects() const;
     void makeImage();
     void dropImage();
-    void resize(int width, int height);
     void flush(bool whole = false);
     void putBox(const PixelRect& box);
     unsigned long convert(uint32_t rgb);
-    // fresh: the event comes from the queue now (its moves may be merged with queued ones, a
-    // press is judged by the double-click rule); false when it waited for a long tick.
-    void handle(XEvent& e, bool fresh = true);
-    // While a tick runs on its thread: ends at once, or keeps the event for after the tick.
-    void handleDuringTick(XEvent& e);
-    void startTick();
-    void timedTick();
+    // Ends at once, or keeps what the event asks of the field in the queue.
+    void handle(XEvent& e);
     void tickOver();
-    bool tickRunning() const { return background_ && background_->busy(); }
+    bool tickRunning() const { return queue_ && queue_->busy(); }
+
+    // QueueShell
+    void copy(bool whole) override { flush(whole); }
+    void resize(int width, int height) override;
+    bool pulsing() const override { return timer2_; }
+    bool ended() const override { return ended_; }
 
     Display* display_;
     Window target_;
@@ -74,10 +73,8 @@ private:
     std::atomic<bool> ended_{false};  // also set by a tick on its thread
     // Large or slow fields tick on a thread of their own, so that a double-click (or the end
     // of the window) is seen at once; wakeFd_ tells the loop that a tick is over.
-    std::unique_ptr<BackgroundTick> background_;
+    std::unique_ptr<TickQueue> queue_;
     int wakeFd_ = -1;
-    uint64_t lastTickNs_ = 0;
-    std::vector<XEvent> waiting_;  // events that wait for the running tick, in order
     bool timer2_ = false;
     bool timer2Started_ = false;
     Atom deleteWindow_ = 0;
@@ -94,7 +91,6 @@ private:
     std::unordered_map<uint32_t, unsigned long> allocated_;  // colours of a colour-mapped visual
     XImage* image_ = nullptr;
     int held_ = 0;  // buttons held, as their sum
-    DoubleClickRule doubleClick_;
     std::vector<PixelRect> dirty_;
     std::unique_ptr<RasterSurface> surface_;
     std::unique_ptr<FrmScreen> form_;

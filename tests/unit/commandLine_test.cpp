@@ -109,6 +109,19 @@ TEST(CommandLine, TicksAndDisplay) {
     EXPECT_EQ(parsed({}).ticks, -1);
 }
 
+TEST(CommandLine, HelpAndVersionAreSwitchesOfTheirOwn) {
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_TRUE(parsed({"-version", "--count", "5"}).version);
+    EXPECT_FALSE(parsed({"--version"}).help);
+    EXPECT_TRUE(parsed({"-h"}).help);
+    EXPECT_FALSE(parsed({"--help"}).version);
+    EXPECT_FALSE(parsed({}).version);
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"--version=1"}, cl, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(CommandLine, BadLinesAreUsageErrorsWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--count"},               {"--bogus"},           {"plain"},

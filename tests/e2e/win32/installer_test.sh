@@ -72,7 +72,7 @@ check "it stored its settings" test "$(reg_value MAX_MAL)" = 20
 reg_set SPEED_MAL 7
 plx_wine_bg "$PLX_SESSION_DIR/options.log" "$saver" /c
 check "the options dialog carries PLX's icon" icon_is_plx
-plx_wine "$HOST" close >/dev/null
+plx_wine "$PROBE" close >/dev/null
 check "the options dialog closes" plx_wait_pid_exit "$PLX_PID" 5
 
 check "the uninstaller runs silently" uninstall

@@ -13,8 +13,8 @@ xdotool mousemove 900 384; sleep 0.1; xdotool mousedown 3; sleep 0.3
 xdotool mousemove 920 384; sleep 0.1; xdotool mouseup 3
 
 centre() {  # shot file -> centre x of the red ball, times 2
-  local x0 y0 x1 y1
-  read -r x0 y0 x1 y1 < <(plx_pixels bbox "$1" ff0000)
+  local x0 x1
+  read -r x0 _ x1 _ < <(plx_pixels bbox "$1" ff0000)
   echo $((x0 + x1))
 }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
