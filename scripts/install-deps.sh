@@ -16,7 +16,7 @@ packages=(
   openbox icewm xfwm4 dbus-daemon
   # the screen locker whose saver module runs the hack from ~/.xscreensaver through a shell
   xsecurelock
-  python3
+  python3 python3-yaml
   nsis zip git
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
