@@ -24,6 +24,7 @@ struct CommandLine {
     std::map<std::string, std::string> settings;
     // --background with a colour name: the shell looks it up and stores its value.
     std::string backgroundName;
+    bool fps = false;  // --fps: the frame rate in a corner, as every hack draws it
     bool help = false;
     bool version = false;  // --version: print the name and version, and exit
 };

@@ -28,7 +28,8 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/PLX.rc PROPERTIES
 
 add_executable(PLX WIN32 win32/win32_main.cpp ${CMAKE_CURRENT_BINARY_DIR}/PLX.rc ${PLX_ICON})
 set_target_properties(PLX PROPERTIES SUFFIX ".scr" OUTPUT_NAME PLX)
-target_link_options(PLX PRIVATE -municode ${PLX_WIN_LINK})
+# Terminal Services aware: run in a remote session as it is, without the compatibility layer.
+target_link_options(PLX PRIVATE -municode -Wl,--tsaware ${PLX_WIN_LINK})
 target_link_libraries(PLX PRIVATE plxwin)
 # Reproducible builds: the PE time stamps that ld, strip and objcopy write are
 # SOURCE_DATE_EPOCH, the commit's time unless it is set. A new value relinks PLX.scr and
@@ -53,11 +54,18 @@ set(PLX_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Where the release packages
 find_program(PLX_MAKENSIS makensis REQUIRED)
 find_program(PLX_ZIP zip REQUIRED)
 set(PLX_PACKAGES ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-win64.zip ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-setup.exe)
+# With the setup's winget manifest (packaging/winget/*.yaml.in, filled in).
+file(GLOB PLX_WINGET_IN CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/winget/*.yaml.in)
+foreach(f ${PLX_WINGET_IN})
+  get_filename_component(name ${f} NAME)
+  string(REGEX REPLACE "\\.in$" "" name ${name})
+  list(APPEND PLX_PACKAGES ${PLX_DIST_DIR}/winget/${name})
+endforeach()
 add_custom_command(OUTPUT ${PLX_PACKAGES}
   COMMAND ${PLX_EPOCH_ENV} bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh $<TARGET_FILE:PLX>
           ${PLX_ICON} ${PROJECT_VERSION} ${PLX_DIST_DIR}
   DEPENDS PLX ${PLX_ICON} ${PLX_EPOCH_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh
-          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README.txt
+          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README.txt ${PLX_WINGET_IN}
           ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${PLX_PACKAGES})
@@ -124,4 +132,6 @@ foreach(tool plxhost plxprobe plxticktime)
   target_link_options(${tool} PRIVATE -municode ${PLX_WIN_LINK})
   target_link_libraries(${tool} PRIVATE plxwin shell32)
 endforeach()
+# plxprobe reads shortcuts through the shell's COM objects.
+target_link_libraries(plxprobe PRIVATE ole32 uuid)
 endif()

@@ -1,7 +1,7 @@
 # The X11 shell: plx, its tools, its tests (with PLX_TESTS) and its packages (included by
 # native.cmake where Xlib is installed).
-add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp x11/x11_shmImage.cpp
-               x11/x11_screenCopy.cpp)
+add_executable(plx x11/x11_main.cpp x11/x11_screen.cpp x11/x11_display.cpp x11/x11_fps.cpp
+               x11/x11_shmImage.cpp x11/x11_screenCopy.cpp)
 target_link_libraries(plx PRIVATE plxcore X11::X11 X11::Xinerama X11::Xext)
 target_compile_definitions(plx PRIVATE PLX_VERSION="${PROJECT_VERSION}")
 
@@ -12,7 +12,7 @@ target_link_libraries(x11_plxhost PRIVATE X11::X11)
 
 # What a copy to the window costs on this server, each way plx has (docs/performance.md).
 add_executable(x11_copyCost tools/x11_copyCost.cpp x11/x11_display.cpp x11/x11_shmImage.cpp)
-target_link_libraries(x11_copyCost PRIVATE plxcore X11::X11 X11::Xext)
+target_link_libraries(x11_copyCost PRIVATE plxcore X11::X11 X11::Xinerama X11::Xext)
 
 # Quick checks of plx in a private Xvfb, in the plain and the sanitizer runs alike.
 file(GLOB X11_QUICK_TESTS CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/x11/*_test.sh)

@@ -19,6 +19,9 @@ set(staged "${PLX_PKG_GEN}/installed")
 file(MAKE_DIRECTORY "${staged}")
 
 configure_file("${PLX_PKG_SRC}/plx.desktop.in" "${staged}/plx.desktop" @ONLY)
+# The per-hack entry MATE's screensaver list reads, as Debian's hack packages ship theirs.
+file(MAKE_DIRECTORY "${staged}/screensavers")
+configure_file("${PLX_PKG_SRC}/screensavers/plx.desktop.in" "${staged}/screensavers/plx.desktop" @ONLY)
 configure_file("${PLX_PKG_SRC}/plx.6x" "${staged}/plx.6x" @ONLY)
 foreach(f plx.6x changelog.Debian)
   set(from "${staged}/${f}")
@@ -34,6 +37,8 @@ endforeach()
 set(rw_r_r PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 file(INSTALL DESTINATION "${PLX_FULL_DATADIR}/applications" TYPE FILE ${rw_r_r}
   FILES "${staged}/plx.desktop")
+file(INSTALL DESTINATION "${PLX_FULL_DATADIR}/applications/screensavers" TYPE FILE ${rw_r_r}
+  FILES "${staged}/screensavers/plx.desktop")
 file(INSTALL DESTINATION "${mandir}/man6" TYPE FILE ${rw_r_r} FILES "${staged}/plx.6x.gz")
 file(INSTALL DESTINATION "${docdir}" TYPE FILE ${rw_r_r} RENAME changelog.gz
   FILES "${staged}/changelog.Debian.gz")

@@ -12,7 +12,11 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  python3
+  # the window managers the own window is tested under (xfwm4 over a session bus of its own)
+  openbox icewm xfwm4 dbus-daemon
+  # the screen locker whose saver module runs the hack from ~/.xscreensaver through a shell
+  xsecurelock
+  python3 python3-yaml
   # the peer of tools/peer-measure.sh (fluidballs), its frame count and the CPU of plx
   xscreensaver-data-extra strace linux-perf
   nsis zip git

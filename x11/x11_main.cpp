@@ -91,6 +91,7 @@ int main(int argc, char** argv) {
     int status;
     {
         X11Screen screen(display, target, settings, x11TwipsPerPixel(display));
+        screen.showFrameRate(cl.fps);
         if (!screen.open(error)) {
             say(error);
             XCloseDisplay(display);

@@ -14,6 +14,8 @@
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
 #include "screen/tickQueue.h"
+#include "x11/x11_display.h"
+#include "x11/x11_fps.h"
 
 namespace plx {
 
@@ -33,6 +35,9 @@ public:
     // Returns the exit status.
     int run(long long ticks);
 
+    // Draws the frame rate in a corner (--fps).
+    void showFrameRate(bool on) { showFps_ = on; }
+
     Window window() const { return window_; }
     bool gestures() const { return gestures_; }
 
@@ -43,11 +48,24 @@ public:
     void endProgram() override { ended_ = true; }
 
 private:
+    // The own window over every monitor: made full screen by the window manager where it can
+    // span them all, else placed over their union past the window manager.
     void createOwnWindow();
-    void spanMonitors();
+    void setFullscreenHints(const std::vector<X11Rect>& monitors);
+    void sendFullscreenMonitors(const std::vector<X11Rect>& monitors);
+    void grabInput();
+    // Waits for the window to be mapped, then (up to a short limit) for the rectangle it is
+    // given, so that the field is laid once at the size the window keeps.
+    void awaitPlace(const X11Rect& want);
+    // Keys end the own window; a hack's keys are the daemon's.
+    void onKey(XKeyEvent& k);
+    // Mapping and visibility of the own window: nothing ticks or draws while nothing shows.
+    void onShowing(const XEvent& e);
+    bool shown() const { return !own_ || (mapped_ && !obscured_); }
     // The monitors' rectangles in world units from the window's top-left corner (empty when
     // the server reports no Xinerama screens).
     std::vector<FieldRect> monitorRects() const;
+    void startFrameRate();
     void makeImage();
     void dropImage();
     void flush(bool whole = false);
@@ -78,6 +96,12 @@ private:
     bool own_ = false;
     bool gestures_ = false;
     bool visible_ = false;
+    bool managed_ = false;  // the own window is the window manager's (else override-redirect)
+    long edges_[4] = {0, 0, 0, 0};  // the monitors at the union's top, bottom, left and right
+    bool mapped_ = false, obscured_ = false;
+    bool resumed_ = false;  // shown again: the ticks go on from now
+    bool showFps_ = false;
+    std::unique_ptr<X11FrameRate> fps_;
     std::atomic<bool> ended_{false};  // also set by a tick on its thread
     // Large or slow fields tick on a thread of their own, so that a double-click (or the end
     // of the window) is seen at once; wakeFd_ tells the loop that a tick is over.

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The Debian package: lintian reports no error or warning, the files are where xscreensaver,
-# man, the menu, the software centres and the icon theme look, its dialog, menu entry and
+# man, the menu, MATE's screensaver list, the software centres and the icon theme look, its dialog, menu entry and
 # AppStream metainfo are valid, and its man page describes every option of --help, maps each
 # settings-file name to its option and says who wrote it and where bugs go. (Installing it is
 # package_install_test.sh, which needs root.)
@@ -23,7 +23,8 @@ check_eq "lintian: no error or warning" 0 "$rc"
 
 dpkg-deb -c "$deb" | awk '{ print $6 }' | sed 's|^\./|/|' >"$work/files"
 for f in /usr/libexec/xscreensaver/plx /usr/share/xscreensaver/config/plx.xml /usr/share/man/man6/plx.6x.gz \
-  /usr/share/applications/plx.desktop /usr/share/doc/plx/copyright /usr/share/doc/plx/changelog.gz \
+  /usr/share/applications/plx.desktop /usr/share/applications/screensavers/plx.desktop \
+  /usr/share/doc/plx/copyright /usr/share/doc/plx/changelog.gz \
   /usr/share/icons/hicolor/48x48/apps/plx.png /usr/share/icons/hicolor/256x256/apps/plx.png \
   /usr/share/metainfo/invalid.vesk.plx.metainfo.xml /usr/share/xscreensaver/hacks.conf.d/plx.conf \
   /usr/games/plx; do
@@ -41,6 +42,13 @@ check "the menu entry is valid" desktop-file-validate "$work/root/usr/share/appl
 exec_line=$(sed -n 's/^Exec=//p' "$work/root/usr/share/applications/plx.desktop")
 check_eq "the menu entry runs the packaged hack" /usr/libexec/xscreensaver/plx "$exec_line"
 check "which is in the package" test -x "$work/root$exec_line"
+mate=$work/root/usr/share/applications/screensavers/plx.desktop
+check "MATE's screensaver entry is valid" desktop-file-validate "$mate"
+check_eq "MATE's entry runs the packaged hack as MATE runs the others" "/usr/libexec/xscreensaver/plx --root" \
+  "$(sed -n 's/^Exec=//p' "$mate")"
+check_eq "and tries that file" /usr/libexec/xscreensaver/plx "$(sed -n 's/^TryExec=//p' "$mate")"
+check "MATE's entry is for MATE's list only" grep -qx 'OnlyShowIn=MATE;' "$mate"
+check "MATE's entry is a screensaver" grep -qx 'Categories=Screensaver;' "$mate"
 meta=$work/root/usr/share/metainfo/invalid.vesk.plx.metainfo.xml
 appstreamcli validate --no-net --pedantic "$meta" >"$work/appstream.log" 2>&1 && rc=0 || rc=$?
 sed 's/^/appstream: /' "$work/appstream.log"
@@ -52,9 +60,9 @@ check_eq "its newest release is the package's version" "$(dpkg-deb -f "$deb" Ver
 check "the settings tool's dialog is well-formed XML" xmllint --noout "$work/root/usr/share/xscreensaver/config/plx.xml"
 check_eq "the dialog is named as the command" plx \
   "$(xmllint --xpath 'string(/screensaver/@name)' "$work/root/usr/share/xscreensaver/config/plx.xml")"
-check_eq "the dialog has the five widgets" 5 \
-  "$(xmllint --xpath 'count(/screensaver/number|/screensaver/select|/screensaver/boolean)' "$work/root/usr/share/xscreensaver/config/plx.xml")"
-for arg in --count --size --speed --background --no-random-size; do
+check_eq "the dialog has the five settings and Show frame rate" 6 \
+  "$(xmllint --xpath 'count(//number|//select|//boolean)' "$work/root/usr/share/xscreensaver/config/plx.xml")"
+for arg in --count --size --speed --background --no-random-size --fps; do
   check "the dialog passes $arg" grep -q -- "$arg" "$work/root/usr/share/xscreensaver/config/plx.xml"
 done
 zcat "$work/root/usr/share/man/man6/plx.6x.gz" | MANWIDTH=100 man -l - 2>/dev/null | col -bx >"$work/man.txt"

@@ -3,8 +3,8 @@
 # GoogleTest hidden, so that nothing of the tests is needed; installed into a staging folder
 # under umask 077, for /usr/local with Debian's folders, for another prefix given at install
 # time, and for /usr with Arch's hack folder and no link on the PATH. Each time the menu entry
-# runs the hack installed beside it, the man page names that hack, and every folder is
-# rwxr-xr-x.
+# and MATE's screensaver entry run the hack installed beside it, the man page names that hack,
+# and every folder is rwxr-xr-x.
 #   packager_build_test.sh PLX HOST DIST
 source "$(dirname "$0")/../../support/check.sh"
 TOP=$(cd "$(dirname "$0")/../../.." && pwd)
@@ -54,6 +54,8 @@ staged() {
   check_eq "$prefix: the menu entry runs $hack" "$hack" "$exec_line"
   check "$prefix: which is installed there" test -x "$root$exec_line"
   check "$prefix: the menu entry is valid" desktop-file-validate "$desktop"
+  check_eq "$prefix: MATE's screensaver entry runs $hack --root" "$hack --root" \
+    "$(sed -n 's/^Exec=//p' "$root$prefix/share/applications/screensavers/plx.desktop" 2>/dev/null)"
   check "$prefix: the man page names it" bash -c "zcat '$root$prefix/share/man/man6/plx.6x.gz' | grep -qF '$hack'"
   if [[ -n $games ]]; then
     check_eq "$prefix: $games leads to it" "$(realpath -m "$root$hack")" "$(realpath -m "$root$games")"
