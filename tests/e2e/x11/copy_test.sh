@@ -48,7 +48,14 @@ for way in shm plain no-extension cannot-attach; do
     shm) export DISPLAY=$session_display ;;
     plain) export DISPLAY=$session_display; env=(PLX_X11_SHM=0) ;;
     no-extension) own_server "$way" "" -extension MIT-SHM ;;
-    cannot-attach) own_server "$way" nobody ;;
+    cannot-attach)
+      # A server of another user needs root to start; elsewhere this way is left out.
+      if ((EUID != 0)) || ! id nobody >/dev/null 2>&1; then
+        echo "skipped: $way (a server as another user needs root)"
+        continue
+      fi
+      own_server "$way" nobody
+      ;;
   esac
   # One ball, fast, to its end: one whole ring left (or less where it ends at an edge).
   env "${env[@]}" "$PLX" --root --background "#$blue" --count 1 --size 150 --no-random-size --speed 60 --ticks 150 \
