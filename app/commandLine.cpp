@@ -67,7 +67,7 @@ ColorText readColorText(const std::string& text, std::string& decimal) {
 
 bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, std::string& error) {
     CommandLine cl;
-    bool windowId = false, root = false;
+    bool windowId = false, root = false;  // --root and --window turn each other off, the last one wins
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg.size() < 2 || arg[0] != '-') {
@@ -130,9 +130,19 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
             }
             cl.windowId = static_cast<unsigned long>(id);
             windowId = true;
-        } else if (name == "root") {
+        } else if (name == "root" || name == "window") {
             if (!isSwitch()) return false;
-            root = true;
+            root = name == "root";
+        } else if (name == "fps" || name == "no-fps") {
+            if (!isSwitch()) return false;
+            cl.fps = name == "fps";
+        } else if (name == "mono" || name == "install" || name == "pair") {
+            // What every hack takes: the field is drawn in colour in the window's own visual and
+            // colour map, on one window.
+            if (!isSwitch()) return false;
+        } else if (name == "visual") {
+            // The window's visual is used: the field's colours are converted to any.
+            if (!takeValue()) return false;
         } else if (name == "ticks") {
             unsigned long long n;
             if (!takeValue()) return false;
@@ -147,6 +157,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
         } else if (name == "help" || name == "h") {
             if (!isSwitch()) return false;
             cl.help = true;
+        } else if (name == "version") {
+            if (!isSwitch()) return false;
+            cl.version = true;
         } else {
             error = "unknown option '" + printableText(arg) + "'";
             return false;
@@ -160,7 +173,9 @@ bool parseCommandLine(const std::vector<std::string>& args, CommandLine& out, st
 const char* usageText() {
     return "usage: plx [--window-id ID | --root] [--count N] [--size TWIPS] [--speed N]\n"
            "           [--background #RRGGBB|#RGB|NAME|VALUE] [--random-size | --no-random-size]\n"
-           "           [--ticks N] [--display NAME]\n";
+           "           [--fps | --no-fps] [--ticks N] [--display NAME]\n"
+           "           [--window] [--mono] [--install] [--visual NAME] [--pair] (accepted, as by every hack)\n"
+           "       plx --help | --version\n";
 }
 
 }  // namespace plx

@@ -24,7 +24,9 @@ struct CommandLine {
     std::map<std::string, std::string> settings;
     // --background with a colour name: the shell looks it up and stores its value.
     std::string backgroundName;
+    bool fps = false;  // --fps: the frame rate in a corner, as every hack draws it
     bool help = false;
+    bool version = false;  // --version: print the name and version, and exit
 };
 
 // Reads the arguments (without the program's name). False with a one-line reason on a usage

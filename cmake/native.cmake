@@ -1,4 +1,6 @@
-# Native build: unit tests, the headless field runner and the benchmarks.
+# Native build: unit tests, the headless field runner and the benchmarks (with PLX_TESTS, the
+# block below up to its endif), and plx where Xlib is installed.
+if(PLX_TESTS)
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
@@ -23,8 +25,15 @@ foreach(t ${PLXSIM_TESTS})
   add_test(NAME tools.${name} COMMAND bash ${t} $<TARGET_FILE:plxsim>)
 endforeach()
 
+# Where a single-thread tick's time goes (docs/performance.md).
+add_executable(tickProfile tools/tickProfile.cpp)
+target_link_libraries(tickProfile PRIVATE plxcore)
+
 # The rooms' include order (core below the two shells).
 add_test(NAME layout.includes COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/layout_test.sh)
+# shellcheck over every shell script of the project (skipped where shellcheck is missing).
+add_test(NAME lint.shellcheck COMMAND bash ${CMAKE_CURRENT_SOURCE_DIR}/tests/shellcheck_test.sh)
+set_tests_properties(lint.shellcheck PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 
 find_package(benchmark QUIET)
 if(benchmark_FOUND)
@@ -34,11 +43,12 @@ endif()
 
 # End-to-end tests of PLX.scr under Wine and Xvfb.
 include(cmake/win32_e2e.cmake)
+endif()
 
 # plx: the X11 shell (an xscreensaver hack, or a window of its own), where Xlib is installed.
 find_package(X11)
-if(X11_FOUND AND X11_Xinerama_FOUND)
+if(X11_FOUND AND X11_Xinerama_FOUND AND X11_Xext_FOUND)
   include(cmake/x11.cmake)
 else()
-  message(STATUS "Xlib or Xinerama not found: plx is not built")
+  message(STATUS "Xlib, Xinerama or Xext not found: plx is not built")
 endif()

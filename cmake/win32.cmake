@@ -4,6 +4,7 @@ set(PLX_WIN_LINK -static -static-libgcc -static-libstdc++)
 add_library(plxwin STATIC
   win32/win32_app.cpp
   win32/win32_screenWindow.cpp
+  win32/win32_copy.cpp
   win32/win32_registry.cpp
   win32/win32_optionsWindow.cpp
   win32/win32_text.cpp
@@ -27,7 +28,8 @@ set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/PLX.rc PROPERTIES
 
 add_executable(PLX WIN32 win32/win32_main.cpp ${CMAKE_CURRENT_BINARY_DIR}/PLX.rc ${PLX_ICON})
 set_target_properties(PLX PROPERTIES SUFFIX ".scr" OUTPUT_NAME PLX)
-target_link_options(PLX PRIVATE -municode ${PLX_WIN_LINK})
+# Terminal Services aware: run in a remote session as it is, without the compatibility layer.
+target_link_options(PLX PRIVATE -municode -Wl,--tsaware ${PLX_WIN_LINK})
 target_link_libraries(PLX PRIVATE plxwin)
 # Reproducible builds: the PE time stamps that ld, strip and objcopy write are
 # SOURCE_DATE_EPOCH, the commit's time unless it is set. A new value relinks PLX.scr and
@@ -52,15 +54,24 @@ set(PLX_DIST_DIR ${CMAKE_BINARY_DIR}/dist CACHE PATH "Where the release packages
 find_program(PLX_MAKENSIS makensis REQUIRED)
 find_program(PLX_ZIP zip REQUIRED)
 set(PLX_PACKAGES ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-win64.zip ${PLX_DIST_DIR}/PLX-${PROJECT_VERSION}-setup.exe)
+# With the setup's winget manifest (packaging/winget/*.yaml.in, filled in).
+file(GLOB PLX_WINGET_IN CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/packaging/winget/*.yaml.in)
+foreach(f ${PLX_WINGET_IN})
+  get_filename_component(name ${f} NAME)
+  string(REGEX REPLACE "\\.in$" "" name ${name})
+  list(APPEND PLX_PACKAGES ${PLX_DIST_DIR}/winget/${name})
+endforeach()
 add_custom_command(OUTPUT ${PLX_PACKAGES}
   COMMAND ${PLX_EPOCH_ENV} bash ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh $<TARGET_FILE:PLX>
           ${PLX_ICON} ${PROJECT_VERSION} ${PLX_DIST_DIR}
   DEPENDS PLX ${PLX_ICON} ${PLX_EPOCH_FILE} ${CMAKE_CURRENT_SOURCE_DIR}/packaging/package.sh
-          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README.txt
+          ${CMAKE_CURRENT_SOURCE_DIR}/packaging/PLX.nsi ${CMAKE_CURRENT_SOURCE_DIR}/packaging/README.txt ${PLX_WINGET_IN}
           ${CMAKE_CURRENT_SOURCE_DIR}/LICENSE
   VERBATIM)
 add_custom_target(dist ALL DEPENDS ${PLX_PACKAGES})
 
+# The Windows tests and test tools (with PLX_TESTS, up to the endif at the end).
+if(PLX_TESTS)
 # GoogleTest for Windows, from the sources Debian ships.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
@@ -108,7 +119,19 @@ if(WIN_TESTS)
   endforeach()
 endif()
 
-# Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process.
-add_executable(plxhost WIN32 tools/win32_plxhost.cpp)
-target_link_options(plxhost PRIVATE -municode ${PLX_WIN_LINK})
-target_link_libraries(plxhost PRIVATE plxwin shell32)
+# What a frame's copy to the window costs, a blit a box or one through a clip region.
+add_executable(win32_copyCost tools/win32_copyCost.cpp)
+target_link_options(win32_copyCost PRIVATE -municode ${PLX_WIN_LINK})
+target_link_libraries(win32_copyCost PRIVATE plxwin)
+
+# Test tools: a preview host window that starts PLX.scr "/p HWND", or runs the preview in-process
+# (plxhost); a probe that drives and reads the dialogs and changes the display mode (plxprobe);
+# the tick timer (plxticktime).
+foreach(tool plxhost plxprobe plxticktime)
+  add_executable(${tool} WIN32 tools/win32_${tool}.cpp)
+  target_link_options(${tool} PRIVATE -municode ${PLX_WIN_LINK})
+  target_link_libraries(${tool} PRIVATE plxwin shell32)
+endforeach()
+# plxprobe reads shortcuts through the shell's COM objects.
+target_link_libraries(plxprobe PRIVATE ole32 uuid)
+endif()

@@ -2,7 +2,8 @@
 # Makes the release packages from a built PLX.scr:
 #   packaging/package.sh PLX.scr PLX.ico VERSION DIST_DIR
 # DIST_DIR/PLX-VERSION-win64.zip (PLX.scr, README.txt for users, LICENSE.txt) and
-# DIST_DIR/PLX-VERSION-setup.exe (NSIS, 64-bit). Text files get Windows line ends.
+# DIST_DIR/PLX-VERSION-setup.exe (NSIS, 64-bit), and its winget manifest in DIST_DIR/winget/.
+# Text files get Windows line ends.
 # Every time stored in them is SOURCE_DATE_EPOCH (the commit's time when it is not set), so
 # the same inputs give the same bytes in any folder on any day.
 set -euo pipefail
@@ -38,6 +39,18 @@ makensis -V2 -NOCD \
   "-DLICENSE=$stage/LICENSE.txt" "-DOUTFILE=$setup_out" \
   "$here/PLX.nsi"
 
-for f in "$zip_out" "$setup_out"; do
+# The winget manifest (version, installer and locale files) for this setup: its checksum, and
+# where it is published (PLX_RELEASE_URL, the folder; a placeholder that says so without it).
+winget_out=$dist/winget
+rm -rf "$winget_out"
+mkdir -p "$winget_out"
+url=${PLX_RELEASE_URL:-https://example.invalid/set-PLX_RELEASE_URL}/PLX-$version-setup.exe
+sha=$(sha256sum "$setup_out" | cut -d' ' -f1 | tr a-f A-F)
+for f in "$here"/winget/*.yaml.in; do
+  sed -e "s|@VERSION@|$version|g" -e "s|@URL@|$url|g" -e "s|@SHA256@|$sha|g" "$f" >"$winget_out/$(basename "$f" .in)"
+done
+touch -d "@$epoch" "$winget_out"/*
+
+for f in "$zip_out" "$setup_out" "$winget_out"/*.yaml; do
   echo "package: ${f#"$top"/} ($(stat -c %s "$f") bytes)"
 done

@@ -1,7 +1,5 @@
 #include "screen/backgroundTick.h"
 
-#include <algorithm>
-
 namespace plx {
 
 BackgroundTick::BackgroundTick(std::function<void()> done) : done_(std::move(done)) {}
@@ -94,29 +92,6 @@ void BackgroundTick::loop() {
         if (done_) done_();
         lock.lock();
     }
-}
-
-void BackgroundTick::whenIdle(Kind kind, std::function<void()> step) {
-    if (!busy_) {
-        step();
-        return;
-    }
-    if (kind == Kind::Move && !steps_.empty() && steps_.back().first == Kind::Move) {
-        steps_.back().second = std::move(step);
-        return;
-    }
-    if (kind == Kind::Pulse || kind == Kind::Flush) {
-        const bool pending = std::any_of(steps_.begin(), steps_.end(), [&](const auto& s) { return s.first == kind; });
-        if (pending) return;
-    }
-    steps_.emplace_back(kind, std::move(step));
-}
-
-void BackgroundTick::runDeferred() {
-    // A step may itself ask for steps (they run at once now that no tick runs).
-    std::vector<std::pair<Kind, std::function<void()>>> steps;
-    steps.swap(steps_);
-    for (auto& s : steps) s.second();
 }
 
 }  // namespace plx

@@ -1,21 +1,19 @@
 #pragma once
 // A frame tick run on a thread of its own, so that the window's thread keeps taking input while
 // a long tick (a large or crowded field) runs: a double-click can end the program at once.
-// Whatever else the window's thread would do to the field or its surface meanwhile waits here,
-// in order, and runs when the tick is over, as it would have waited in the message queue.
+// What waits for the tick meanwhile is TickQueue's (screen/tickQueue.h).
 #include <condition_variable>
 #include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
-#include <vector>
 
 namespace plx {
 
 class BackgroundTick {
 public:
     // done is called on the tick's thread once a tick is over; the shell posts itself a message
-    // there and calls tryFinish() and runDeferred() when it arrives.
+    // there and calls tryFinish() when it arrives.
     explicit BackgroundTick(std::function<void()> done);
     ~BackgroundTick();  // waits for a running tick
     BackgroundTick(const BackgroundTick&) = delete;
@@ -32,23 +30,12 @@ public:
     // Waits until the running tick is over and clears busy(); what the tick threw is thrown.
     void finish();
 
-    // What a deferred step is, for merging the steps that the message queue would merge too:
-    // moves in a row keep only the last one (each erases the previous guide and draws its own),
-    // and of a repeating step (a timer's tick, a copy to the window) one is enough.
-    enum class Kind { Once, Move, Pulse, Flush };
-    // Runs step now when no tick is running, else keeps it for runDeferred().
-    void whenIdle(Kind kind, std::function<void()> step);
-    // Runs the kept steps in the order they came.
-    void runDeferred();
-    size_t deferred() const { return steps_.size(); }
-
 private:
     void loop();
     void rethrowFailure();
 
     std::function<void()> done_;
     bool busy_ = false;
-    std::vector<std::pair<Kind, std::function<void()>>> steps_;
 
     std::thread thread_;
     std::mutex m_;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 #include "sim/workers.h"
@@ -40,6 +41,20 @@ constexpr int64_t kMaxTableRadius = 4096;
 constexpr size_t kMaxTables = 512;
 // Below this many rows a band is not worth a thread.
 constexpr int kMinBandRows = 32;
+
+// Four pixels of one value, stored as one 16-byte move: a ring's short spans fill with two or
+// three of them (overlapping where the span is not a multiple of four) instead of a loop a pixel.
+struct Four {
+    uint32_t v[4];
+};
+inline void fillSpan(uint32_t* p, uint32_t* end, const Four& f) {  // end > p
+    if (end - p < 4) {
+        for (; p < end; ++p) *p = f.v[0];
+        return;
+    }
+    for (; end - p > 4; p += 4) std::memcpy(p, &f, sizeof f);
+    std::memcpy(end - 4, &f, sizeof f);
+}
 
 // floor(a / b) for b > 0.
 int64_t floorDiv(int64_t a, int64_t b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
@@ -354,7 +369,24 @@ bool RasterSurface::ringOf(float x, float y, float radius, int32_t color, Ring& 
 }
 
 void RasterSurface::drawRing(const Ring& g, int64_t rowLo, int64_t rowHi) {
+    // rowLo..rowHi lie within the surface: only the columns may need clipping.
     const int64_t dy0 = std::max(-g.outer, rowLo - g.cy), dy1 = std::min(g.outer, rowHi - g.cy);
+    if (dy0 > dy1) return;
+    if (g.rows && g.cx - g.outer >= 0 && g.cx + g.outer < width_) {
+        // Wholly inside the columns (most rings): the spans as they stand.
+        const Four f = {{g.value, g.value, g.value, g.value}};
+        uint32_t* row = pix_ + static_cast<ptrdiff_t>(g.cy + dy0) * stride_ + g.cx;
+        for (int64_t dy = dy0; dy <= dy1; ++dy, row += stride_) {
+            const RowSpan& s = g.rows[dy < 0 ? -dy : dy];
+            if (s.xi < 0) {
+                fillSpan(row - s.xo, row + s.xo + 1, f);
+            } else if (s.xo > s.xi) {
+                fillSpan(row - s.xo, row - s.xi, f);
+                fillSpan(row + s.xi + 1, row + s.xo + 1, f);
+            }
+        }
+        return;
+    }
     if (g.rows) {
         for (int64_t dy = dy0; dy <= dy1; ++dy) {
             const RowSpan& s = g.rows[dy < 0 ? -dy : dy];
@@ -393,27 +425,38 @@ void RasterSurface::drawRings(const BallList& balls) {
     // Twice as many bands as threads, so that a thread held back by the system delays less.
     const int threads = bands_ ? 2 * bands_->threads() : 1;
     const int bands = std::min(threads, height_ / kMinBandRows);
-    if (bands <= 1 || last < bandFrom_) {
-        Surface::drawRings(balls);
-        return;
-    }
-    // The rings and their boxes in drawing order, on this thread; then the bands draw them.
-    // Tables are looked up before any band runs, so no band ever changes the cache.
+    bool here = bands <= 1 || last < bandFrom_;
+    // The rings and their boxes in drawing order: drawn at once on one thread, else gathered
+    // for the bands. Tables are looked up before any band runs, so no band changes the cache.
     if (tables_.size() > kMaxTables) clearTables();
     rings_.clear();
-    try {
-        rings_.reserve(2 * static_cast<size_t>(last));
-    } catch (const std::bad_alloc&) {
-        // No room for the list of rings: the plain pass on this thread draws the same pixels.
-        Surface::drawRings(balls);
-        return;
+    if (!here) {
+        try {
+            rings_.reserve(2 * static_cast<size_t>(last));
+        } catch (const std::bad_alloc&) {
+            // No room for the list of rings: drawn here on this thread, to the same pixels.
+            here = true;
+        }
     }
-    Ring g;
+    Ring erase, draw;
     for (int i = 1; i <= last; ++i) {
         const Ball& b = balls[i];
-        if (ringOf(b.drawnX, b.drawnY, b.radius, backColor_, g)) rings_.push_back(g);
-        if (ringOf(b.x, b.y, b.radius, b.color, g)) rings_.push_back(g);
+        const bool erased = ringOf(b.drawnX, b.drawnY, b.radius, backColor_, erase);
+        const bool drawn = ringOf(b.x, b.y, b.radius, b.color, draw);
+        // A ring erased where it is drawn again at once (a ball that moved less than a pixel)
+        // ends as the drawing alone leaves it: the erasing is skipped.
+        const bool again = erased && drawn && erase.cx == draw.cx && erase.cy == draw.cy &&
+                           erase.outer == draw.outer && erase.inner == draw.inner;
+        if (here) {
+            if (erased && !again) drawRing(erase, 0, height_ - 1);
+            if (drawn) drawRing(draw, 0, height_ - 1);
+            if (tables_.size() > kMaxTables) clearTables();  // no ring holds a table past here
+        } else {
+            if (erased && !again) rings_.push_back(erase);
+            if (drawn) rings_.push_back(draw);
+        }
     }
+    if (here) return;
     // Two pointers of capture: the job needs no allocation of its own.
     const struct {
         int64_t rows, bands;

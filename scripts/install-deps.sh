@@ -12,11 +12,20 @@ packages=(
   xvfb xauth xdotool imagemagick x11-utils
   # two monitors for the end-to-end tests: Xorg with the dummy video driver, and xrandr
   xserver-xorg-core xserver-xorg-video-dummy x11-xserver-utils
-  python3
+  # the window managers the own window is tested under (xfwm4 over a session bus of its own)
+  openbox icewm xfwm4 dbus-daemon
+  # the screen locker whose saver module runs the hack from ~/.xscreensaver through a shell
+  xsecurelock
+  python3 python3-yaml
+  # the peer of tools/peer-measure.sh (fluidballs), its frame count and the CPU of plx
+  xscreensaver-data-extra strace linux-perf
   nsis zip git
   clang libclang-rt-14-dev
   # the Linux program plx, its Debian package and its tests under the real xscreensaver
-  libx11-dev libxinerama-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
+  libx11-dev libxinerama-dev libxext-dev dpkg-dev xscreensaver lintian desktop-file-utils libxml2-utils man-db
+  # its RPM (rpmbuild, rpmlint), its AppStream metainfo, the shell scripts' lint, and a
+  # locale to build the packages under in the reproducibility test (localedef)
+  rpm rpmlint cpio appstream shellcheck locales
 )
 
 # Prints the subset of the given packages that is not fully installed.

@@ -43,7 +43,8 @@ if [[ $arg == linux || $arg == linux-hack ]]; then
     Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$tmp/display" </dev/null >/dev/null 2>&1 &
     xvfb=$!
     for _ in $(seq 100); do [[ -s $tmp/display ]] && break; sleep 0.05; done
-    export DISPLAY=:$(<"$tmp/display")
+    display=$(<"$tmp/display")
+    export DISPLAY=:$display
   fi
   run_plx=("$plx")
   if [[ $arg == linux-hack ]]; then

@@ -4,7 +4,7 @@
 # targets, the Windows tests under Wine, and the end-to-end tests that drive PLX.scr and its
 # installer under Wine and Xvfb (the soak among them).
 set -uo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/.." || exit 1
 bash scripts/install-deps.sh || exit 1
 bash scripts/build.sh || exit 1
 jobs=$(nproc)

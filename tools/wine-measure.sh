@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Performance figures under Wine in a throw-away session (own Xvfb desktop, 1024 x 768 unless
 # PLX_MEASURE_SCREEN=WxHxDEPTH, own prefix): the tick with its copy to the window for several
-# fields (plxhost ticktime), the start of a field from the registry, the pool's threads under
+# fields (plxticktime), the start of a field from the registry, the pool's threads under
 # taskset, and how long a double-click takes to end "PLX.scr /s" with 32767 random-size balls.
 # With a second build folder, each figure is measured with both builds in turn, ROUNDS times
 # (PLX_MEASURE_ROUNDS, default 1), so that both see the same load.
@@ -21,11 +21,14 @@ if [[ -n ${PLX_MEASURE_SCREEN:-} ]]; then
 fi
 
 ticktime() {  # TICKS ARGS...
-  local r b
+  local r b tool
   for ((r = 1; r <= ROUNDS; r++)); do
     for b in "$WIN_BUILD" ${BASE_BUILD:+"$BASE_BUILD"}; do
-      echo "== $([[ $b == "$WIN_BUILD" ]] && echo this || echo base) plxhost.exe ticktime $*"
-      plx_wine "$b/plxhost.exe" ticktime "$@" 2>/dev/null
+      # A tree from before the tick timer had a tool of its own: plxhost's ticktime verb.
+      tool=("$b/plxticktime.exe")
+      [[ -f ${tool[0]} ]] || tool=("$b/plxhost.exe" ticktime)
+      echo "== $([[ $b == "$WIN_BUILD" ]] && echo this || echo base) ${tool[0]##*/}${tool[1]:+ ${tool[1]}} $*"
+      plx_wine "${tool[@]}" "$@" 2>/dev/null
     done
   done
 }
@@ -48,8 +51,8 @@ ticktime 500 --balls 300 --random-size 1
 ticktime 10 --balls 20 --random-size 1 --registry
 ticktime 10 --balls 32767 --random-size 1 --registry
 # The pool's threads when the process may run on two cores only.
-echo "== taskset -c 0,1 plxhost.exe ticktime 5 --balls 20"
-taskset -c 0,1 "$PLX_WINE" "$WIN_BUILD/plxhost.exe" ticktime 5 --balls 20 2>/dev/null | tr -d '\r' | grep threads=
+echo "== taskset -c 0,1 plxticktime.exe 5 --balls 20"
+taskset -c 0,1 "$PLX_WINE" "$WIN_BUILD/plxticktime.exe" 5 --balls 20 2>/dev/null | tr -d '\r' | grep threads=
 
 [[ -n ${PLX_MEASURE_NO_CLICK:-} ]] && exit 0
 # A double-click on a running field of 32767 random-size balls.

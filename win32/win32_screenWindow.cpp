@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "sim/workers.h"
+#include "win32/win32_copy.h"
 
 namespace plx {
 namespace {
@@ -64,7 +65,7 @@ ScreenWindow::ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::fun
       timerResolution_(std::move(timerResolution)) {}
 
 ScreenWindow::~ScreenWindow() {
-    background_.reset();  // a running tick still draws into the bitmap
+    queue_.reset();  // a running tick still draws into the bitmap
     if (surface_) surface_->detachPixels();  // the bitmap goes first
     stopWatch();
     holdTimerResolution(false);
@@ -87,7 +88,8 @@ void ScreenWindow::load() {
     surface_ = std::make_unique<RasterSurface>(w, h, twipsPerPixel_, kDesignBackColor);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, clockReading);
     form_->useThreads(Workers::cores());
-    background_ = std::make_unique<BackgroundTick>([this] { PostMessageW(hwnd_, kTickDone, 0, 0); });
+    queue_ = std::make_unique<TickQueue>(*form_, *surface_, static_cast<QueueShell&>(*this),
+                                         [this] { PostMessageW(hwnd_, kTickDone, 0, 0); });
     hwnd_ = CreateWindowExW(WS_EX_TOOLWINDOW, kClassName, L"PLX", WS_POPUP, 0, 0, w, h, nullptr, nullptr,
                             instance_, this);
     if (hwnd_) windowDC_ = GetDC(hwnd_);
@@ -176,7 +178,7 @@ void ScreenWindow::setTimer2Enabled(bool enabled) {
 void ScreenWindow::start() {
     load();
     if (tickRunning()) {
-        background_->whenIdle(BackgroundTick::Kind::Once, [this] { start(); });
+        queue_->post({InputEvent::Kind::Start});
         return;
     }
     holdTimerResolution(true);
@@ -186,7 +188,7 @@ void ScreenWindow::start() {
     // Placing a large field takes seconds (the store is read once per ball): it runs on the
     // tick's thread while this one takes messages, so that a double-click ends the program
     // meanwhile and other input waits for the field, as it waits for a long tick.
-    background_->start([this, monitors = std::move(monitors)] { form_->start(monitors); });
+    queue_->startOnThread([this, monitors = std::move(monitors)] { form_->start(monitors); });
     while (tickRunning()) {
         MSG m;
         if (!PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
@@ -195,9 +197,7 @@ void ScreenWindow::start() {
         }
         if (m.message == WM_QUIT) {
             PostQuitMessage(static_cast<int>(m.wParam));  // for the loop that runs outside this one
-            background_->finish();
-            flush();
-            background_->runDeferred();
+            queue_->finish();
             break;
         }
         // The done message of the start lands here too, and runs what waited.
@@ -308,48 +308,23 @@ void ScreenWindow::resizeBitmap(int width, int height) {
     bitmapHeight_ = height;
 }
 
-void ScreenWindow::whenIdle(BackgroundTick::Kind kind, std::function<void()> step) {
-    if (background_)
-        background_->whenIdle(kind, std::move(step));
-    else
-        step();
-}
-
-void ScreenWindow::timedTick(bool draw) {
-    const uint64_t t0 = clockReading();
-    form_->frameTick(draw);
-    LARGE_INTEGER f;
-    QueryPerformanceFrequency(&f);
-    lastTickMs_ = static_cast<double>(clockReading() - t0) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-void ScreenWindow::tick() {
-    if (tickRunning()) {
-        background_->finish();
-        flush();
-        background_->runDeferred();
-    }
-    timedTick(!displayOff_);
-    flush();
-}
+void ScreenWindow::tick() { queue_->tickHere(!displayOff_); }
 
 void ScreenWindow::timerTick() {
-    if (tickRunning()) return;  // the next timer message starts the next one
-    const bool draw = !displayOff_;
-    const bool large = lastIndex(form_->balls) >= FrmScreen::kThreadedFromBalls || lastTickMs_ > kLongTickMs;
     // A hidden window ends the program in the tick: on this thread, like every other end.
-    if (!large || !visible()) {
-        tick();
-        return;
-    }
-    background_->start([this, draw] { timedTick(draw); });
+    queue_->frameTimer(!displayOff_, visible());
+}
+
+void ScreenWindow::resize(int width, int height) {
+    if (surface_) surface_->resize(width, height);
+    flush();
 }
 
 void ScreenWindow::flush(bool whole) {
     if (!hwnd_ || !surface_) return;
     if (tickRunning()) {
         // The tick draws into the bitmap now: copy all of it once the tick is over.
-        background_->whenIdle(BackgroundTick::Kind::Flush, [this] { flush(true); });
+        queue_->post({InputEvent::Kind::Copy});
         return;
     }
     const int w = surface_->width(), h = surface_->height();
@@ -363,27 +338,22 @@ void ScreenWindow::flush(bool whole) {
     if (whole) dirty_.assign(1, PixelRect{0, 0, w, h});
     if (dirty_.empty() || !bits_ || surface_->pixels() != bits_ || !windowDC_) return;
     // Only the boxes that changed travel to the window; each ball's erase and draw share one.
-    for (const PixelRect& d : dirty_)
-        BitBlt(windowDC_, d.left, d.top, d.right - d.left, d.bottom - d.top, memDC_, d.left, d.top, SRCCOPY);
+    win32CopyBoxes(windowDC_, memDC_, dirty_, win32CopyWayFor(dirty_.size()));
     // The next tick writes the bitmap's pixels directly: GDI must be done reading them.
     GdiFlush();
 }
 
 LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
-    // The pointer's position in the world frame, read when the handler runs.
-    auto pos = [this](LPARAM at, float& x, float& y) {
-        x = surface_->worldX(GET_X_LPARAM(at));
-        y = surface_->worldY(GET_Y_LPARAM(at));
+    // A mouse message as an event: where the pointer is, and with which keys.
+    auto mouse = [wp, lp](InputEvent::Kind kind, int button) {
+        return InputEvent{kind, button, shiftState(wp), GET_X_LPARAM(lp), GET_Y_LPARAM(lp)};
     };
+    // Before load and after the queue is gone (the window is on its way out) no event is queued.
+    if (!queue_ && msg != WM_DESTROY) return DefWindowProcW(hwnd_, msg, wp, lp);
     switch (msg) {
-    case WM_SIZE: {
-        const int w = LOWORD(lp), h = HIWORD(lp);
-        whenIdle(BackgroundTick::Kind::Once, [this, w, h] {
-            if (surface_) surface_->resize(w, h);
-            flush();
-        });
+    case WM_SIZE:
+        queue_->post({InputEvent::Kind::Resize, 0, 0, LOWORD(lp), HIWORD(lp)});
         return 0;
-    }
     case WM_ERASEBKGND:
         return 1;
     case WM_PAINT: {
@@ -398,27 +368,17 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
         return 0;
     }
     case kTickDone:
-        // A message of an earlier tick may come while the next one runs: nothing to do then.
-        if (background_ && background_->tryFinish()) {
-            flush();
-            background_->runDeferred();
-        }
+        queue_->tickDone();
         return 0;
     case WM_TIMER:
-        if (wp == kTimer1) {
+        if (wp == kTimer1)
             timerTick();
-        } else if (wp == kTimer2) {
-            // A release that stopped the pulse may be waiting before it: then there is no pulse.
-            whenIdle(BackgroundTick::Kind::Pulse, [this] {
-                if (!timer2_) return;
-                form_->pulseTick();
-                flush();
-            });
-        }
+        else if (wp == kTimer2)
+            queue_->post({InputEvent::Kind::Pulse});
         return 0;
     case WM_LBUTTONDBLCLK:
         // Ends the program at once, also while a tick runs on its thread.
-        form_->dblClick();
+        queue_->doubleClick();
         return 0;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
@@ -433,21 +393,11 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                            : xButton(wp);
         // Keep the mouse while a button is held, so that a release outside still arrives.
         SetCapture(hwnd_);
-        whenIdle(BackgroundTick::Kind::Once, [this, pos, button, wp, lp] {
-            float x, y;
-            pos(lp, x, y);
-            form_->mouseDown(button, shiftState(wp), x, y);
-            flush();
-        });
+        queue_->post(mouse(InputEvent::Kind::Press, button));
         return msg == WM_XBUTTONDOWN || msg == WM_XBUTTONDBLCLK ? TRUE : 0;
     }
     case WM_MOUSEMOVE:
-        whenIdle(BackgroundTick::Kind::Move, [this, pos, wp, lp] {
-            float x, y;
-            pos(lp, x, y);
-            form_->mouseMove(heldButtons(wp), shiftState(wp), x, y);
-            flush();
-        });
+        queue_->post(mouse(InputEvent::Kind::Move, heldButtons(wp)));
         return 0;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
@@ -458,12 +408,7 @@ LRESULT ScreenWindow::handle(UINT msg, WPARAM wp, LPARAM lp) {
                            : msg == WM_MBUTTONUP ? kMiddleButton
                            : xButton(wp);
         if (heldButtons(wp) == 0) ReleaseCapture();
-        whenIdle(BackgroundTick::Kind::Once, [this, pos, button, wp, lp] {
-            float x, y;
-            pos(lp, x, y);
-            form_->mouseUp(button, shiftState(wp), x, y);
-            flush();
-        });
+        queue_->post(mouse(InputEvent::Kind::Release, button));
         return msg == WM_XBUTTONUP ? TRUE : 0;
     }
     case WM_DISPLAYCHANGE:

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "screen/backgroundTick.h"
+#include "screen/tickQueue.h"
 #include "screen/frmScreen.h"
 #include "screen/previewWindow.h"
 #include "screen/raster.h"
@@ -24,7 +24,7 @@ struct TimerResolution {
     static TimerResolution system();  // timeBeginPeriod(1) / timeEndPeriod(1)
 };
 
-class ScreenWindow : public ScreenHost, public PreviewWindow {
+class ScreenWindow : public ScreenHost, public PreviewWindow, private QueueShell {
 public:
     ScreenWindow(HINSTANCE instance, SettingsStore& settings, std::function<void()> endProgram,
                  TimerResolution timerResolution = TimerResolution::system());
@@ -50,9 +50,7 @@ public:
     // own, so that a double-click ends the program at once however long the tick takes; the
     // other input waits until it is over (as it would in the queue). Small fields tick here.
     void timerTick();
-    bool tickRunning() const { return background_ && background_->busy(); }
-    // A tick longer than this goes to the tick's thread next time.
-    static constexpr double kLongTickMs = 20;
+    bool tickRunning() const { return queue_ && queue_->busy(); }
     // Copies what changed on the surface to the window (everything when whole is true).
     void flush(bool whole = false);
 
@@ -82,8 +80,11 @@ private:
     static void CALLBACK watchProc(HWND, UINT, UINT_PTR id, DWORD);
     void load();
     void resizeBitmap(int width, int height);
-    void whenIdle(BackgroundTick::Kind kind, std::function<void()> step);
-    void timedTick(bool draw);
+    // QueueShell
+    void copy(bool whole) override { flush(whole); }
+    void resize(int width, int height) override;
+    bool pulsing() const override { return timer2_; }
+    void restart() override { start(); }
     LRESULT handle(UINT msg, WPARAM wp, LPARAM lp);
     friend LRESULT CALLBACK objectWindowProc<ScreenWindow>(HWND, UINT, WPARAM, LPARAM);
 
@@ -106,10 +107,9 @@ private:
     HPOWERNOTIFY powerNotify_ = nullptr;
     bool displayOff_ = false;
     std::vector<PixelRect> dirty_;
-    double lastTickMs_ = 0;
     std::unique_ptr<RasterSurface> surface_;
     std::unique_ptr<FrmScreen> form_;
-    std::unique_ptr<BackgroundTick> background_;
+    std::unique_ptr<TickQueue> queue_;
 };
 
 }  // namespace plx

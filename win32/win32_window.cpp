@@ -1,5 +1,6 @@
 #include "win32/win32_window.h"
 
+#include <algorithm>
 #include <exception>
 
 #include "win32/resource.h"
@@ -56,6 +57,27 @@ void destroyObjectWindow(HWND& hwnd) {
     SetWindowLongPtrW(hwnd, GWLP_USERDATA, 0);
     DestroyWindow(hwnd);
     hwnd = nullptr;
+}
+
+bool pumpMessages(int ms, const std::function<bool()>& done) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(ms < 0 ? 0 : ms);
+    auto timeUp = [&] { return ms >= 0 && static_cast<int>(end - GetTickCount()) <= 0; };
+    for (;;) {
+        if (done && done()) return true;
+        if (timeUp()) return false;
+        MSG m;
+        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+            if (m.message == WM_QUIT) return false;
+            TranslateMessage(&m);
+            DispatchMessageW(&m);
+            if (done && done()) return true;
+            if (timeUp()) return false;
+        }
+        // A message wakes the wait; done() may turn on something else (another process), so
+        // it is looked at every few milliseconds.
+        const DWORD left = ms < 0 ? INFINITE : static_cast<DWORD>(std::max(0, static_cast<int>(end - GetTickCount())));
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, done ? std::min<DWORD>(left, 5) : left, QS_ALLINPUT);
+    }
 }
 
 }  // namespace plx

@@ -1,6 +1,7 @@
 #pragma once
 // What every window of the program shares on Win32: the window class, the procedure that
-// hands messages to the object behind the window, and twips against pixels.
+// hands messages to the object behind the window, twips against pixels, and the message pump
+// of the tools and tests that run windows of their own.
 #include <windows.h>
 
 #include <functional>
@@ -47,5 +48,11 @@ void registerWindowClass(HINSTANCE instance, const wchar_t* name, WNDPROC proc, 
 // Destroys a window whose object is going away: it is detached first, so the messages of
 // its destruction no longer reach the object.
 void destroyObjectWindow(HWND& hwnd);
+
+// Dispatches this thread's messages, waiting for the next ones, until done() holds (looked at
+// before the first message and after each one), ms milliseconds have passed (ms < 0: no limit)
+// or WM_QUIT comes (taken off the queue). True when done() held. The time is looked at after
+// each message too: ticks longer than their timer's interval keep a WM_TIMER always waiting.
+bool pumpMessages(int ms, const std::function<bool()>& done = nullptr);
 
 }  // namespace plx

@@ -2,8 +2,10 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xresource.h>
+#include <X11/extensions/Xinerama.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +109,90 @@ Window x11HackWindow(Display* display, std::string& error) {
     }
     x11UntrapErrors(display);
     return found ? found : root;
+}
+
+std::vector<X11Rect> x11Monitors(Display* display) {
+    std::vector<X11Rect> monitors;
+    int event, err, n = 0;
+    if (XineramaQueryExtension(display, &event, &err) && XineramaIsActive(display)) {
+        if (XineramaScreenInfo* s = XineramaQueryScreens(display, &n)) {
+            for (int i = 0; i < n; ++i) monitors.push_back({s[i].x_org, s[i].y_org, s[i].width, s[i].height});
+            XFree(s);
+        }
+    }
+    if (monitors.empty()) {
+        const int screen = DefaultScreen(display);
+        monitors.push_back({0, 0, DisplayWidth(display, screen), DisplayHeight(display, screen)});
+    }
+    return monitors;
+}
+
+X11Rect x11Union(const std::vector<X11Rect>& monitors) {
+    if (monitors.empty()) return {};
+    int l = monitors[0].x, t = monitors[0].y, r = l + monitors[0].width, b = t + monitors[0].height;
+    for (const X11Rect& m : monitors) {
+        l = std::min(l, m.x);
+        t = std::min(t, m.y);
+        r = std::max(r, m.x + m.width);
+        b = std::max(b, m.y + m.height);
+    }
+    return {l, t, r - l, b - t};
+}
+
+X11Rect x11WindowRect(Display* display, Window window) {
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(display, window, &a)) return {};
+    int x = 0, y = 0;
+    Window child;
+    XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+    return {x, y, a.width, a.height};
+}
+
+namespace {
+// One window id from a 32-bit property, 0 when there is none.
+Window windowProperty(Display* display, Window w, Atom name) {
+    Atom type;
+    int format;
+    unsigned long items, after;
+    unsigned char* data = nullptr;
+    Window found = 0;
+    if (XGetWindowProperty(display, w, name, 0, 1, False, XA_WINDOW, &type, &format, &items, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && items == 1 && data)
+        found = *reinterpret_cast<Window*>(data);
+    if (data) XFree(data);
+    return found;
+}
+}  // namespace
+
+X11WindowManager x11WindowManager(Display* display) {
+    X11WindowManager wm;
+    const Window root = DefaultRootWindow(display);
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    // A running manager names a child window that names itself; a stale id (the manager gone)
+    // names nothing, or is an error.
+    x11TrapErrors(display);
+    const Window child = windowProperty(display, root, check);
+    wm.running = child && windowProperty(display, child, check) == child;
+    x11UntrapErrors(display);
+    if (!wm.running) return wm;
+    const Atom fullscreen = XInternAtom(display, "_NET_WM_STATE_FULLSCREEN", False);
+    const Atom monitors = XInternAtom(display, "_NET_WM_FULLSCREEN_MONITORS", False);
+    Atom type;
+    int format;
+    unsigned long items = 0, after;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(display, root, XInternAtom(display, "_NET_SUPPORTED", False), 0, 65536, False, XA_ATOM,
+                           &type, &format, &items, &after, &data) == Success &&
+        type == XA_ATOM && format == 32 && data) {
+        const Atom* atoms = reinterpret_cast<const Atom*>(data);
+        for (unsigned long i = 0; i < items; ++i) {
+            if (atoms[i] == fullscreen) wm.fullscreen = true;
+            if (atoms[i] == monitors) wm.fullscreenMonitors = true;
+        }
+    }
+    if (data) XFree(data);
+    return wm;
 }
 
 }  // namespace plx

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 
 #include <string>
+#include <vector>
 
 namespace plx {
 
@@ -26,5 +27,28 @@ void x11WatchWindow(Window window);
 // the first error code seen (Success when none).
 void x11TrapErrors(Display* display);
 int x11UntrapErrors(Display* display);
+
+// A monitor, or the rectangle over several, in root-window pixels.
+struct X11Rect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const X11Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+};
+
+// The Xinerama monitors in their order (the window manager's monitor indices); without
+// Xinerama, the screen as one.
+std::vector<X11Rect> x11Monitors(Display* display);
+// The rectangle over all of them.
+X11Rect x11Union(const std::vector<X11Rect>& monitors);
+// The window's rectangle in root coordinates (the window manager's frame not counted).
+X11Rect x11WindowRect(Display* display, Window window);
+
+// What the running window manager offers of full screen, from its _NET_SUPPORTED; all false
+// when no EWMH window manager runs (none, or one that does not announce itself).
+struct X11WindowManager {
+    bool running = false;
+    bool fullscreen = false;          // _NET_WM_STATE_FULLSCREEN: one monitor
+    bool fullscreenMonitors = false;  // _NET_WM_FULLSCREEN_MONITORS: spanning several
+};
+X11WindowManager x11WindowManager(Display* display);
 
 }  // namespace plx

@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
         std::fputs(usageText(), stdout);
         return 0;
     }
+    if (cl.version) {
+        std::fputs("plx " PLX_VERSION "\n", stdout);
+        return 0;
+    }
     Display* display = XOpenDisplay(cl.display.empty() ? nullptr : cl.display.c_str());
     if (!display) {
         const char* name = cl.display.empty() ? std::getenv("DISPLAY") : cl.display.c_str();
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
     int status;
     try {
         X11Screen screen(display, target, settings, x11TwipsPerPixel(display));
+        screen.showFrameRate(cl.fps);
         if (!screen.open(error)) {
             say(error);
             XCloseDisplay(display);

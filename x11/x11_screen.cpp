@@ -1,6 +1,7 @@
 #include "x11/x11_screen.h"
 
 #include <X11/Xatom.h>
+#include <X11/keysym.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xinerama.h>
 #include <poll.h>
@@ -15,13 +16,12 @@
 
 #include "sim/workers.h"
 #include "x11/x11_display.h"
+#include "x11/x11_shmImage.h"
 
 namespace plx {
 
 namespace {
 constexpr uint64_t kFrameNs = 10000000, kPulseNs = 50000000;
-// A tick longer than this moves the next ones to the tick's thread.
-constexpr uint64_t kLongTickNs = 20000000;
 
 uint64_t nowNs() {
     timespec t;
@@ -63,7 +63,7 @@ X11Screen::X11Screen(Display* display, Window target, SettingsStore& settings, d
     : display_(display), target_(target), settings_(settings), twipsPerPixel_(twipsPerPixel) {}
 
 X11Screen::~X11Screen() {
-    background_.reset();  // waits for a running tick
+    queue_.reset();  // waits for a running tick
     if (wakeFd_ >= 0) close(wakeFd_);
     dropImage();
     if (gc_) XFreeGC(display_, gc_);
@@ -125,20 +125,46 @@ bool X11Screen::open(std::string& error) {
     surface_ = std::make_unique<RasterSurface>(width_, height_, twipsPerPixel_, kDesignBackColor);
     form_ = std::make_unique<FrmScreen>(*surface_, *this, settings_, nowNs);
     form_->useThreads(Workers::cores());
+    queue_ = std::make_unique<TickQueue>(*form_, *surface_, static_cast<QueueShell&>(*this), [this] {
+        const uint64_t one = 1;
+        if (write(wakeFd_, &one, sizeof one) < 0) {}  // a full counter still wakes the loop
+    });
     makeImage();
+    if (showFps_) startFrameRate();
     return true;
+}
+
+void X11Screen::startFrameRate() {
+    // In the own window, in the corner of the first monitor (the primary), which shows it
+    // whatever the others' sizes; in a hack's window, in its own corner.
+    X11Rect area{0, 0, width_, height_};
+    if (own_) {
+        const X11Rect at = x11WindowRect(display_, window_);
+        area = x11Monitors(display_).front();
+        area.x -= at.x;
+        area.y -= at.y;
+    }
+    fps_ = std::make_unique<X11FrameRate>(display_, window_, convert(0xffffff), convert(0), area);
 }
 
 void X11Screen::createOwnWindow() {
     const int screen = DefaultScreen(display_);
     const Window root = RootWindow(display_, screen);
-    // At the screen's size: full screen even where no window manager honours the state.
+    const std::vector<X11Rect> monitors = x11Monitors(display_);
+    const X11Rect all = x11Union(monitors);
+    const X11WindowManager wm = x11WindowManager(display_);
+    // _NET_WM_STATE_FULLSCREEN alone covers one monitor. Where the window manager cannot make
+    // it span several (openbox), or no window manager that speaks EWMH runs, the window places
+    // itself over the union of the monitors, where no window manager moves or frames it.
+    managed_ = wm.fullscreen && (monitors.size() == 1 || wm.fullscreenMonitors);
     XSetWindowAttributes wa;
     wa.background_pixmap = None;  // no clearing to a background before each Expose
-    wa.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
-    window_ = XCreateWindow(display_, root, 0, 0, static_cast<unsigned>(DisplayWidth(display_, screen)),
-                            static_cast<unsigned>(DisplayHeight(display_, screen)), 0, CopyFromParent, InputOutput,
-                            CopyFromParent, CWBackPixmap | CWEventMask, &wa);
+    wa.override_redirect = managed_ ? False : True;
+    wa.event_mask = ExposureMask | StructureNotifyMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                    KeyPressMask | VisibilityChangeMask;
+    window_ = XCreateWindow(display_, root, all.x, all.y, static_cast<unsigned>(std::max(all.width, 1)),
+                            static_cast<unsigned>(std::max(all.height, 1)), 0, CopyFromParent, InputOutput,
+                            CopyFromParent, CWBackPixmap | CWEventMask | CWOverrideRedirect, &wa);
     gestures_ = true;
     XStoreName(display_, window_, "PLX");
     const Atom utf8 = XInternAtom(display_, "UTF8_STRING", False);
@@ -151,51 +177,104 @@ void X11Screen::createOwnWindow() {
     XSetClassHint(display_, window_, &hint);
     deleteWindow_ = XInternAtom(display_, "WM_DELETE_WINDOW", False);
     XSetWMProtocols(display_, window_, &deleteWindow_, 1);
-    const Atom fullscreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
-    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char*>(&fullscreen), 1);
     const long pid = static_cast<long>(getpid());
     XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_PID", False), XA_CARDINAL, 32,
                     PropModeReplace, reinterpret_cast<const unsigned char*>(&pid), 1);
+    if (managed_) setFullscreenHints(monitors);
     XMapRaised(display_, window_);
-    // With a window manager the window is mapped (and made full screen) in its own time: the
-    // field is laid once it shows.
-    XEvent e;
-    do {
-        XWindowEvent(display_, window_, StructureNotifyMask, &e);
-    } while (e.type != MapNotify);
+    // The request follows the map at once: the window manager takes it as it manages the window.
+    if (managed_) sendFullscreenMonitors(monitors);
+    awaitPlace(all);
     visible_ = true;
-    spanMonitors();
 }
 
-void X11Screen::spanMonitors() {
-    // _NET_WM_STATE_FULLSCREEN alone covers one monitor; the window spans them all.
-    int event, err, n = 0;
-    if (!XineramaQueryExtension(display_, &event, &err) || !XineramaIsActive(display_)) return;
-    XineramaScreenInfo* s = XineramaQueryScreens(display_, &n);
-    if (!s) return;
-    if (n > 1) {
-        int top = 0, bottom = 0, left = 0, right = 0;
-        for (int i = 1; i < n; ++i) {
-            if (s[i].y_org < s[top].y_org) top = i;
-            if (s[i].y_org + s[i].height > s[bottom].y_org + s[bottom].height) bottom = i;
-            if (s[i].x_org < s[left].x_org) left = i;
-            if (s[i].x_org + s[i].width > s[right].x_org + s[right].width) right = i;
-        }
-        XEvent m = {};
-        m.xclient.type = ClientMessage;
-        m.xclient.window = window_;
-        m.xclient.message_type = XInternAtom(display_, "_NET_WM_FULLSCREEN_MONITORS", False);
-        m.xclient.format = 32;
-        m.xclient.data.l[0] = top;
-        m.xclient.data.l[1] = bottom;
-        m.xclient.data.l[2] = left;
-        m.xclient.data.l[3] = right;
-        m.xclient.data.l[4] = 1;
-        XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-                   &m);
+void X11Screen::setFullscreenHints(const std::vector<X11Rect>& monitors) {
+    const Atom fullscreen = XInternAtom(display_, "_NET_WM_STATE_FULLSCREEN", False);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_STATE", False), XA_ATOM, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&fullscreen), 1);
+    if (monitors.size() < 2) return;
+    // The monitors at the top, bottom, left and right edges of the union. Set before mapping for
+    // the window managers that read it then; the others take the request after the map.
+    long edges[4] = {0, 0, 0, 0};
+    for (size_t i = 1; i < monitors.size(); ++i) {
+        const X11Rect& m = monitors[i];
+        const X11Rect* e[4] = {&monitors[static_cast<size_t>(edges[0])], &monitors[static_cast<size_t>(edges[1])],
+                               &monitors[static_cast<size_t>(edges[2])], &monitors[static_cast<size_t>(edges[3])]};
+        if (m.y < e[0]->y) edges[0] = static_cast<long>(i);
+        if (m.y + m.height > e[1]->y + e[1]->height) edges[1] = static_cast<long>(i);
+        if (m.x < e[2]->x) edges[2] = static_cast<long>(i);
+        if (m.x + m.width > e[3]->x + e[3]->width) edges[3] = static_cast<long>(i);
     }
-    XFree(s);
+    std::copy(edges, edges + 4, edges_);
+    XChangeProperty(display_, window_, XInternAtom(display_, "_NET_WM_FULLSCREEN_MONITORS", False), XA_CARDINAL, 32,
+                    PropModeReplace, reinterpret_cast<const unsigned char*>(edges), 4);
+}
+
+void X11Screen::sendFullscreenMonitors(const std::vector<X11Rect>& monitors) {
+    if (monitors.size() < 2) return;
+    XEvent m = {};
+    m.xclient.type = ClientMessage;
+    m.xclient.window = window_;
+    m.xclient.message_type = XInternAtom(display_, "_NET_WM_FULLSCREEN_MONITORS", False);
+    m.xclient.format = 32;
+    for (int k = 0; k < 4; ++k) m.xclient.data.l[k] = edges_[k];
+    m.xclient.data.l[4] = 1;  // a normal application's request
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &m);
+}
+
+void X11Screen::awaitPlace(const X11Rect& want) {
+    // The limit for the window manager's last word on the size, from the map on: icewm grows a
+    // full-screen window over the other monitors some milliseconds after mapping it.
+    constexpr uint64_t kPlaceLimitNs = 1500000000;
+    const int fd = ConnectionNumber(display_);
+    uint64_t limit = 0;
+    bool resent = false;
+    for (;;) {
+        XEvent e;
+        while (XCheckWindowEvent(display_, window_, StructureNotifyMask, &e)) {
+            if (e.type == MapNotify) mapped_ = true;
+            if (e.type == UnmapNotify) mapped_ = false;
+        }
+        const uint64_t now = nowNs();
+        if (mapped_) {
+            if (!limit) limit = now + kPlaceLimitNs;
+            if (!managed_) {
+                grabInput();
+                return;
+            }
+            if (!resent) {
+                // Again now that the window is surely managed: some take it only then.
+                sendFullscreenMonitors(x11Monitors(display_));
+                resent = true;
+            }
+            if (x11WindowRect(display_, window_) == want || now >= limit) return;
+        }
+        XFlush(display_);
+        pollfd p = {fd, POLLIN, 0};
+        // Before the map there is no limit, as before any window shows; after it, a short one.
+        const int wait = limit ? static_cast<int>(std::min<uint64_t>((limit - now) / 1000000 + 1, 100)) : 100;
+        poll(&p, 1, wait);
+    }
+}
+
+void X11Screen::grabInput() {
+    // Past the window manager nothing gives the window the keyboard: it takes the keyboard and
+    // the pointer (its own events still come to it as before), so that the keys that end it and
+    // every click reach it whatever else is mapped. A key or button held at the start keeps
+    // another client's grab for a moment: retry for up to a second.
+    const unsigned mask = ButtonPressMask | ButtonReleaseMask | PointerMotionMask;
+    bool keyboard = false, pointer = false;
+    for (int i = 0; i < 100 && !(keyboard && pointer); ++i) {
+        if (i) {
+            const timespec pause = {0, 10000000};
+            nanosleep(&pause, nullptr);
+        }
+        if (!keyboard)
+            keyboard = XGrabKeyboard(display_, window_, True, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+        if (!pointer)
+            pointer = XGrabPointer(display_, window_, True, mask, GrabModeAsync, GrabModeAsync, None, None,
+                                   CurrentTime) == GrabSuccess;
+    }
 }
 
 std::vector<FieldRect> X11Screen::monitorRects() const {
@@ -216,9 +295,29 @@ std::vector<FieldRect> X11Screen::monitorRects() const {
     return rects;
 }
 
+void X11Screen::onKey(XKeyEvent& k) {
+    // Escape and q end the own window, as they end other full-screen programs. A hack takes no
+    // keys: they are the daemon's.
+    if (!own_) return;
+    char c = 0;
+    KeySym sym = NoSymbol;
+    XLookupString(&k, &c, 1, &sym, nullptr);
+    if (sym == XK_Escape || c == 'q' || c == 'Q') ended_ = true;
+}
+
+void X11Screen::onShowing(const XEvent& e) {
+    if (!own_ || e.xany.window != window_) return;
+    const bool was = shown();
+    if (e.type == MapNotify) mapped_ = true;
+    if (e.type == UnmapNotify) mapped_ = false;  // also minimised
+    if (e.type == VisibilityNotify) obscured_ = e.xvisibility.state == VisibilityFullyObscured;
+    if (!was && shown()) resumed_ = true;
+}
+
 void X11Screen::makeImage() {
     dropImage();
     const int w = surface_->width(), h = surface_->height();
+    if (direct_ && makeShmImage()) return;
     if (direct_) {
         image_ = XCreateImage(display_, visual_, static_cast<unsigned>(depth_), ZPixmap, 0,
                               reinterpret_cast<char*>(const_cast<uint32_t*>(surface_->pixels())),
@@ -239,6 +338,10 @@ void X11Screen::makeImage() {
 }
 
 void X11Screen::dropImage() {
+    if (shm_) {
+        surface_->detachPixels();
+        shm_.reset();
+    }
     if (!image_) return;
     if (direct_) image_->data = nullptr;  // the surface's pixels, not Xlib's to free
     XDestroyImage(image_);
@@ -293,7 +396,8 @@ void X11Screen::putBox(const PixelRect& box) {
 void X11Screen::flush(bool whole) {
     surface_->takeDirtyRects(dirty_);
     if (whole) dirty_.assign(1, PixelRect{0, 0, surface_->width(), surface_->height()});
-    for (const PixelRect& d : dirty_) putBox(d);
+    copyBoxes(dirty_);
+    if (fps_) fps_->drawOver(dirty_);
 }
 
 void X11Screen::resize(int width, int height) {
@@ -320,78 +424,28 @@ void X11Screen::setTimer2Enabled(bool enabled) {
     timer2_ = enabled;
 }
 
-void X11Screen::timedTick() {
-    const uint64_t t0 = nowNs();
-    form_->frameTick();
-    lastTickNs_ = nowNs() - t0;
-}
-
-void X11Screen::startTick() {
-    const bool large = lastIndex(form_->balls) >= FrmScreen::kThreadedFromBalls || lastTickNs_ > kLongTickNs;
-    if (!large || wakeFd_ < 0) {
-        timedTick();
-        flush();
-        return;
-    }
-    if (!background_)
-        background_ = std::make_unique<BackgroundTick>([this] {
-            const uint64_t one = 1;
-            if (write(wakeFd_, &one, sizeof one) < 0) {}  // a full counter still wakes the loop
-        });
-    background_->start([this] { timedTick(); });
-}
-
 void X11Screen::tickOver() {
     uint64_t n;
     if (read(wakeFd_, &n, sizeof n) < 0) {}
-    if (!background_ || !background_->tryFinish()) return;
-    flush();
-    std::vector<XEvent> events;
-    events.swap(waiting_);
-    for (XEvent& e : events) {
-        handle(e, false);
-        if (ended_) return;
-    }
+    queue_->tickDone();
 }
 
-void X11Screen::handleDuringTick(XEvent& e) {
-    switch (e.type) {
-    case ButtonPress: {
-        const int b = coreButton(e.xbutton.button);
-        if (!b || !gestures_) return;
-        // Judged now, so that a double-click ends the program in the middle of the tick.
-        if (doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
-            form_->dblClick();
-            return;
-        }
-        break;
-    }
-    case MotionNotify:
-        // Moves in a row keep only the last, as the queue's are merged.
-        if (!waiting_.empty() && waiting_.back().type == MotionNotify &&
-            waiting_.back().xmotion.window == e.xmotion.window) {
-            waiting_.back() = e;
-            return;
-        }
-        break;
-    case Expose:
-    case ConfigureNotify:
-    case ButtonRelease:
-        break;
-    default:
-        handle(e);  // the end of the window, or nothing that touches the field
-        return;
-    }
-    waiting_.push_back(e);
-}
-
-void X11Screen::handle(XEvent& e, bool fresh) {
+void X11Screen::handle(XEvent& e) {
     switch (e.type) {
     case Expose:
-        if (e.xexpose.window == window_ && e.xexpose.count == 0) flush(true);
+        if (e.xexpose.window == window_ && e.xexpose.count == 0) queue_->keep({InputEvent::Kind::Copy});
         break;
     case ConfigureNotify:
-        if (e.xconfigure.window == window_) resize(e.xconfigure.width, e.xconfigure.height);
+        if (e.xconfigure.window == window_)
+            queue_->keep({InputEvent::Kind::Resize, 0, 0, e.xconfigure.width, e.xconfigure.height});
+        break;
+    case KeyPress:
+        onKey(e.xkey);
+        break;
+    case MapNotify:
+    case UnmapNotify:
+    case VisibilityNotify:
+        onShowing(e);
         break;
     case DestroyNotify:
         if (e.xdestroywindow.window == window_) {
@@ -408,37 +462,22 @@ void X11Screen::handle(XEvent& e, bool fresh) {
         if (!b || !gestures_) break;
         held_ |= b;
         // X's implicit grab keeps the pointer from press to release: the release comes here.
-        if (fresh && doubleClick_.press(b, static_cast<uint32_t>(e.xbutton.time), e.xbutton.x, e.xbutton.y)) {
-            form_->dblClick();
-        } else {
-            form_->mouseDown(b, shiftState(e.xbutton.state), surface_->worldX(e.xbutton.x),
-                             surface_->worldY(e.xbutton.y));
-        }
-        flush();
+        // Judged now, so that a double-click ends the program also in the middle of a tick.
+        queue_->press({InputEvent::Kind::Press, b, shiftState(e.xbutton.state), e.xbutton.x, e.xbutton.y},
+                      static_cast<uint32_t>(e.xbutton.time));
         break;
     }
     case ButtonRelease: {
         const int b = coreButton(e.xbutton.button);
         if (!b || !gestures_) break;
         held_ &= ~b;
-        form_->mouseUp(b, shiftState(e.xbutton.state), surface_->worldX(e.xbutton.x), surface_->worldY(e.xbutton.y));
-        flush();
+        queue_->keep({InputEvent::Kind::Release, b, shiftState(e.xbutton.state), e.xbutton.x, e.xbutton.y});
         break;
     }
-    case MotionNotify: {
+    case MotionNotify:
         if (!gestures_) break;
-        // Only the latest of the moves queued one after another counts.
-        while (fresh && XEventsQueued(display_, QueuedAlready) > 0) {
-            XEvent next;
-            XPeekEvent(display_, &next);
-            if (next.type != MotionNotify || next.xmotion.window != e.xmotion.window) break;
-            XNextEvent(display_, &e);
-        }
-        form_->mouseMove(held_, shiftState(e.xmotion.state), surface_->worldX(e.xmotion.x),
-                         surface_->worldY(e.xmotion.y));
-        flush();
+        queue_->keep({InputEvent::Kind::Move, held_, shiftState(e.xmotion.state), e.xmotion.x, e.xmotion.y});
         break;
-    }
     }
 }
 
@@ -457,11 +496,11 @@ int X11Screen::run(long long ticks) {
         while (XPending(display_)) {
             XEvent e;
             XNextEvent(display_, &e);
-            if (tickRunning())
-                handleDuringTick(e);
-            else
-                handle(e);
+            handle(e);
             if (ended_) break;
+            // What was read runs once Xlib holds no more (so that moves in a row are merged),
+            // or after the running tick.
+            if (XEventsQueued(display_, QueuedAlready) == 0) queue_->run();
         }
         if (ended_) {
             // A tick still running on its thread is not waited for: the end is at once.
@@ -472,20 +511,26 @@ int X11Screen::run(long long ticks) {
             return 0;
         }
         uint64_t now = nowNs();
-        if (!tickRunning()) {
+        if (resumed_) {
+            // Shown again: the field goes on from where it stopped, its ticks from now.
+            resumed_ = false;
+            frame.restart(now);
+            pulse.restart(now);
+        }
+        if (!tickRunning() && shown()) {
             if (timer2Started_) {
                 timer2Started_ = false;
                 pulse.restart(now);
             }
             if (frame.due(now) && (ticks < 0 || done < ticks)) {
-                startTick();
+                if (fps_) fps_->frame(now);
+                queue_->frameTimer(true, wakeFd_ >= 0);
                 frame.advance(now);
                 ++done;
                 if (ended_) return 0;
             }
             if (!tickRunning() && timer2_ && pulse.due(now)) {
-                form_->pulseTick();
-                flush();
+                queue_->post({InputEvent::Kind::Pulse});
                 pulse.advance(now);
             }
         }
@@ -493,8 +538,9 @@ int X11Screen::run(long long ticks) {
         if (XEventsQueued(display_, QueuedAlready) > 0) continue;
         pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
         const nfds_t np = wakeFd_ >= 0 ? 2 : 1;
-        if (tickRunning()) {
-            // No deadline while the tick runs: its end or an event wakes the loop.
+        if (tickRunning() || !shown()) {
+            // No deadline while the tick runs (its end or an event wakes the loop), nor while
+            // nothing shows the field (an event shows it again).
             ppoll(p, np, nullptr, nullptr);
         } else {
             now = nowNs();
@@ -505,6 +551,7 @@ int X11Screen::run(long long ticks) {
             ts.tv_sec = static_cast<time_t>(wait / 1000000000u);
             ts.tv_nsec = static_cast<long>(wait % 1000000000u);
             ppoll(p, np, &ts, nullptr);
+            if (fps_) fps_->slept(nowNs() - now);
         }
         if (np == 2 && (p[1].revents & POLLIN)) tickOver();
     }

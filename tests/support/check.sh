@@ -3,6 +3,11 @@
 #   check DESCRIPTION COMMAND...          passes when COMMAND succeeds
 #   check_eq DESCRIPTION EXPECTED ACTUAL  passes when the two texts are equal
 #   ok DESCRIPTION / not_ok DESCRIPTION   a result decided by the test itself
+#   check_rate DESCRIPTION RATE CONTROL LOW HIGH
+#                                         a rate in LOW..HIGH a second; a RATE below LOW with a
+#                                         CONTROL (tickControl.py, same run) below LOW too is a
+#                                         starved machine: the figures, and exit 77 (skipped)
+#                                         unless a check has failed already
 #   finish                                prints "NAME: N passed, N failed" and PASS or FAIL,
 #                                         and exits 0 only when something passed and nothing failed
 
@@ -25,6 +30,18 @@ check() {
 }
 check_eq() {
   if [[ $2 == "$3" ]]; then ok "$1"; else not_ok "$1 (expected '$2', got '$3')"; fi
+}
+check_rate() {
+  local what=$1 rate=$2 control=$3 low=$4 high=$5
+  echo "rate: $rate a second; control (a 10 ms sleeper, same run): $control a second"
+  if awk -v r="$rate" -v l="$low" -v h="$high" 'BEGIN { exit !(r >= l && r <= h) }'; then
+    ok "$what ($rate)"
+  elif ((_CHECK_FAILED == 0)) && awk -v r="$rate" -v c="$control" -v l="$low" 'BEGIN { exit !(r < l && c < l) }'; then
+    echo "SKIP: $what: the machine is starved (rate $rate, control $control, both below $low a second)"
+    exit 77
+  else
+    not_ok "$what ($rate; control $control)"
+  fi
 }
 finish() {
   local name ms

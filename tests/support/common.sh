@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared steps of the end-to-end tests. Source it with the Windows build folder as $1.
 set -euo pipefail
 E2E_LIB=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -9,8 +10,13 @@ source "$E2E_LIB/check.sh"
 # A step that fails outside a check ends the test (set -e): say which one.
 trap 'echo "FAIL: ${BASH_SOURCE[0]##*/} line $LINENO: $BASH_COMMAND (status $?)"' ERR
 WIN_BUILD=$(realpath "${1:?usage: TEST WIN_BUILD_DIR}")
+# For the tests that source this file.
+# shellcheck disable=SC2034
 SCR=$WIN_BUILD/PLX.scr
-HOST=$WIN_BUILD/plxhost.exe
+# shellcheck disable=SC2034
+HOST=$WIN_BUILD/plxhost.exe    # the preview host
+# shellcheck disable=SC2034
+PROBE=$WIN_BUILD/plxprobe.exe  # drives and reads the dialogs; changes the display mode
 # The same file as Wine names it.
 winpath() { echo "Z:${1//\//\\}"; }
 

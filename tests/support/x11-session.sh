@@ -59,6 +59,8 @@ plx_x11_bg() {
 # Waits for PID (a child of this shell) to end and sets PLX_STATUS to its exit status
 # ("timeout" when it is still running after TIMEOUT seconds, default 10). Call it in this
 # shell, not in $(...): only the parent can collect the status.
+# PLX_STATUS is for the tests that source this file.
+# shellcheck disable=SC2034
 plx_x11_wait() {
   PLX_STATUS=0
   if ! plx_wait_pid_exit "$1" "${2:-10}"; then PLX_STATUS=timeout; return 0; fi

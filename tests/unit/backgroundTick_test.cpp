@@ -1,5 +1,5 @@
-// The tick on a thread of its own: what the window's thread does meanwhile waits, in order,
-// merged as the message queue merges it, and runs once the tick is over.
+// The tick on a thread of its own: one tick after another on the same thread, its end seen by
+// the window's thread only once it is over.
 #include "screen/backgroundTick.h"
 
 #include <gtest/gtest.h>
@@ -7,12 +7,10 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
 using namespace plx;
-using Kind = BackgroundTick::Kind;
 
 namespace {
 // A tick that runs until the test lets it go, and the done signal the shell would post.
@@ -41,37 +39,16 @@ struct Gate {
 };
 }  // namespace
 
-TEST(BackgroundTick, StepsRunAtOnceWhenNoTickRuns) {
-    BackgroundTick t([] {});
-    std::vector<std::string> log;
-    t.whenIdle(Kind::Once, [&] { log.push_back("down"); });
-    t.whenIdle(Kind::Move, [&] { log.push_back("move"); });
-    t.whenIdle(Kind::Move, [&] { log.push_back("move"); });
-    EXPECT_EQ(log, (std::vector<std::string>{"down", "move", "move"}));
-    EXPECT_EQ(t.deferred(), 0u);
-}
-
-TEST(BackgroundTick, WhileATickRunsStepsWaitInOrderMergedAsTheQueueWould) {
+TEST(BackgroundTick, AnEarlierDoneChangesNothingWhileTheTickRunsAndNothingRunsAfterIt) {
     Gate gate;
     BackgroundTick t([&] { gate.signalDone(); });
-    std::vector<std::string> log;
     std::atomic<bool> ticked{false};
+    EXPECT_FALSE(t.tryFinish());  // nothing ran yet
     t.start([&] {
         gate.pass();
         ticked = true;
     });
     EXPECT_TRUE(t.busy());
-    t.whenIdle(Kind::Once, [&] { log.push_back("down"); });
-    t.whenIdle(Kind::Move, [&] { log.push_back("move 1"); });
-    t.whenIdle(Kind::Move, [&] { log.push_back("move 2"); });  // replaces move 1
-    t.whenIdle(Kind::Pulse, [&] { log.push_back("pulse"); });
-    t.whenIdle(Kind::Move, [&] { log.push_back("move 3"); });  // not next to move 2: kept
-    t.whenIdle(Kind::Pulse, [&] { log.push_back("pulse again"); });  // one pulse is pending
-    t.whenIdle(Kind::Flush, [&] { log.push_back("flush"); });
-    t.whenIdle(Kind::Flush, [&] { log.push_back("flush again"); });
-    t.whenIdle(Kind::Once, [&] { log.push_back("up"); });
-    t.whenIdle(Kind::Once, [&] { log.push_back("up"); });  // two releases are two steps
-    EXPECT_TRUE(log.empty());
     EXPECT_FALSE(t.tryFinish());  // still running: an earlier tick's done changes nothing
     EXPECT_TRUE(t.busy());
     gate.release();
@@ -79,10 +56,6 @@ TEST(BackgroundTick, WhileATickRunsStepsWaitInOrderMergedAsTheQueueWould) {
     EXPECT_TRUE(ticked);
     EXPECT_TRUE(t.tryFinish());
     EXPECT_FALSE(t.busy());
-    EXPECT_TRUE(log.empty());  // the shell copies the tick's drawing first
-    t.runDeferred();
-    EXPECT_EQ(log, (std::vector<std::string>{"down", "move 2", "pulse", "move 3", "flush", "up", "up"}));
-    EXPECT_EQ(t.deferred(), 0u);
     EXPECT_FALSE(t.tryFinish());  // nothing runs
 }
 

@@ -34,6 +34,11 @@ TEST(CommandLine, WindowOrderGivenWindowThenRootThenOwn) {
         // The settings tool's preview passes both: the window wins, in either order.
         {{"--root", "--window-id", "0x400001"}, Target::GivenWindow, 0x400001},
         {{"--window-id", "0x400001", "--root"}, Target::GivenWindow, 0x400001},
+        // -window is the hacks' default (a window of one's own); with -root the last one wins.
+        {{"-window"}, Target::OwnWindow, 0},
+        {{"--root", "-window"}, Target::OwnWindow, 0},
+        {{"-window", "-root"}, Target::Root, 0},
+        {{"-window", "--window-id", "7"}, Target::GivenWindow, 7},
     };
     for (const Case& c : cases) {
         const CommandLine cl = parsed(c.args);
@@ -109,6 +114,37 @@ TEST(CommandLine, TicksAndDisplay) {
     EXPECT_EQ(parsed({}).ticks, -1);
 }
 
+TEST(CommandLine, TheOptionsEveryHackTakes) {
+    struct Case { std::vector<std::string> args; bool fps; };
+    const Case cases[] = {
+        {{}, false},
+        {{"-fps"}, true},
+        {{"--fps"}, true},
+        {{"--fps", "-no-fps"}, false},
+        {{"-no-fps", "--fps"}, true},
+        {{"-mono", "-install", "-pair", "-visual", "TrueColor", "--visual=default"}, false},
+        {{"-root", "-fps", "-visual", "0x21", "--count", "3"}, true},
+    };
+    for (const Case& c : cases) {
+        const CommandLine cl = parsed(c.args);
+        EXPECT_EQ(cl.fps, c.fps) << ::testing::PrintToString(c.args);
+    }
+    EXPECT_EQ(parsed({"-root", "-mono", "--count", "3"}).settings.at("MAX_MAL"), "3");
+}
+
+TEST(CommandLine, HelpAndVersionAreSwitchesOfTheirOwn) {
+    EXPECT_TRUE(parsed({"--version"}).version);
+    EXPECT_TRUE(parsed({"-version", "--count", "5"}).version);
+    EXPECT_FALSE(parsed({"--version"}).help);
+    EXPECT_TRUE(parsed({"-h"}).help);
+    EXPECT_FALSE(parsed({"--help"}).version);
+    EXPECT_FALSE(parsed({}).version);
+    CommandLine cl;
+    std::string error;
+    EXPECT_FALSE(parseCommandLine({"--version=1"}, cl, error));
+    EXPECT_FALSE(error.empty());
+}
+
 TEST(CommandLine, BadLinesAreUsageErrorsWithAReason) {
     const std::vector<std::vector<std::string>> bad = {
         {"--count"},               {"--bogus"},           {"plain"},
@@ -117,6 +153,8 @@ TEST(CommandLine, BadLinesAreUsageErrorsWithAReason) {
         {"--ticks", "-1"},         {"--ticks", "1.5"},    {"--ticks="},
         {"--root=1"},              {"--random-size=0"},   {"--background", "#12"},
         {"--background", "#gggggg"}, {"--background", ""}, {"--size"},
+        {"--fps=1"},               {"-visual"},           {"--mono=yes"},
+        {"-fpss"},                 {"--window=1"},
     };
     for (const auto& args : bad) {
         CommandLine cl;

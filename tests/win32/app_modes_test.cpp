@@ -10,10 +10,9 @@
 #include <string>
 
 #include "win32/win32_app.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 LRESULT CALLBACK plainProc(HWND h, UINT m, WPARAM w, LPARAM l) { return DefWindowProcW(h, m, w, l); }
@@ -46,7 +45,7 @@ TEST(AppModes, TheOwnerOfSlashCIsDisabledWhileTheDialogIsOpenAndEnabledAtItsEnd)
             {
                 Win32App app(GetModuleHandleW(nullptr), [&] { ++ends; });
                 app.open(std::string("/c") + sep + handleText(owner, form));
-                pump(50);
+                pumpMessages(50);
                 ASSERT_NE(app.options().hwnd(), nullptr);
                 EXPECT_EQ(GetWindow(app.options().hwnd(), GW_OWNER), owner) << form << " '" << sep << "'";
                 EXPECT_FALSE(IsWindowEnabled(owner)) << form;
@@ -65,7 +64,7 @@ TEST(AppModes, AHandleBeyondBothRangesNamesNoOwner) {
     {
         Win32App app(GetModuleHandleW(nullptr), [&] { ++ends; });
         app.open("/c:4294967296");
-        pump(50);
+        pumpMessages(50);
         ASSERT_NE(app.options().hwnd(), nullptr);
         EXPECT_EQ(GetWindow(app.options().hwnd(), GW_OWNER), nullptr);
         EXPECT_TRUE(IsWindowEnabled(other));
@@ -82,14 +81,14 @@ TEST(AppModes, ThePreviewGoesIntoItsHostInEveryHandleForm) {
         {
             Win32App app(GetModuleHandleW(nullptr), [&] { ++ends; });
             app.open("/p " + handleText(host, form));
-            pump(50);
+            pumpMessages(50);
             EXPECT_EQ(GetParent(app.screen().hwnd()), host) << form;
             RECT r;
             GetClientRect(app.screen().hwnd(), &r);
             EXPECT_EQ(r.right, 152) << form;
             EXPECT_EQ(r.bottom, 112) << form;
             DestroyWindow(host);
-            pump(50);
+            pumpMessages(50);
             EXPECT_GE(ends, 1) << form << ": the preview ends with its host";
         }
     }

@@ -7,10 +7,9 @@
 #include "app/mdlProsmotr.h"
 #include "win32/win32_screenWindow.h"
 #include "settings/memoryRegistry.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 RECT clientOf(HWND h) {
@@ -44,7 +43,7 @@ TEST(DisplayChange, TheFullScreenFieldTakesTheVirtualScreenAndKeepsItsFrame) {
     EXPECT_EQ(w.surface().height(), GetSystemMetrics(SM_CYVIRTUALSCREEN));
     EXPECT_EQ(w.form().halfWidth, halfWidth);
     EXPECT_EQ(w.form().halfHeight, halfHeight);
-    pump(100);  // it ticks on
+    pumpMessages(100);  // it ticks on
     EXPECT_EQ(ends, 0);
 }
 

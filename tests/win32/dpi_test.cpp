@@ -14,10 +14,9 @@
 #include "app/mdlProsmotr.h"
 #include "win32/win32_screenWindow.h"
 #include "settings/memoryRegistry.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 // PLX.scr says in its manifest that it is dpi aware; the test binary says so here.
@@ -150,5 +149,5 @@ TEST(Dpi, ThePreviewFitsWithAndWithoutAHost) {
     EXPECT_EQ(w.form().halfWidth, halfOf(hc.right, tpp)) << dpi << " dpi";
     EXPECT_EQ(w.form().halfHeight, halfOf(hc.bottom, tpp)) << dpi << " dpi";
     DestroyWindow(host);
-    pump(50);
+    pumpMessages(50);
 }

@@ -4,27 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "win32/win32_screenWindow.h"
+#include "win32/win32_window.h"
 #include "settings/memoryRegistry.h"
 
 using namespace plx;
 
 namespace {
 // Dispatches messages until pred holds (or 20 s pass); true when it held.
-template <class Pred> bool pumpUntil(Pred pred) {
-    const DWORD end = GetTickCount() + 20000;
-    while (!pred()) {
-        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
-        MSG m;
-        while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&m);
-            DispatchMessageW(&m);
-            if (pred()) return true;
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
-    }
-    return true;
-}
+bool pumpUntil(const std::function<bool()>& pred) { return pumpMessages(20000, pred); }
 }  // namespace
 
 TEST(LongTick, ADoubleClickEndsWhileATickRunsAndOtherInputWaitsForIt) {

@@ -10,10 +10,9 @@
 #include "settings/memoryRegistry.h"
 #include "win32/win32_optionsWindow.h"
 #include "tests/support/win32_pixels.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 // Relative luminance of an sRGB colour, and the contrast ratio of two (1 to 21).
@@ -46,7 +45,7 @@ TEST(OptionsWindowTest, TheBackColorCaptionIsReadableOnDarkAndLightFaces) {
     int ends = 0;
     OptionsWindow dialog(GetModuleHandleW(nullptr), store, [] {}, [&] { ++ends; });
     dialog.show();
-    pump(200);
+    pumpMessages(200);
     HWND button = GetDlgItem(dialog.hwnd(), kBackColorButton);
     ASSERT_NE(button, nullptr);
     struct Case { int32_t colour; const char* what; };
@@ -59,7 +58,7 @@ TEST(OptionsWindowTest, TheBackColorCaptionIsReadableOnDarkAndLightFaces) {
     for (const Case& c : cases) {
         dialog.setButtonColor(c.colour);
         UpdateWindow(button);
-        pump(50);
+        pumpMessages(50);
         int w = 0, h = 0;
         const std::vector<uint32_t> px = test::windowPixels(button, w, h);
         ASSERT_GT(w, 20);
@@ -93,7 +92,7 @@ TEST(OptionsWindowTest, EachControlStoresItsSettingAndAHiddenDialogEnds) {
     int ends = 0;
     OptionsWindow dialog(GetModuleHandleW(nullptr), store, [] {}, [&] { ++ends; });
     dialog.show();
-    pump(100);
+    pumpMessages(100);
     const std::string root = settingsRoot;
     struct Case { int id; const char* name; const wchar_t* text; const char* stored; };
     const Case cases[] = {{kCountBox, "MAX_MAL", L"37", "37"},
@@ -112,7 +111,7 @@ TEST(OptionsWindowTest, EachControlStoresItsSettingAndAHiddenDialogEnds) {
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&t0);
-    for (int i = 0; i < 300 && ends == 0; ++i) pump(10);
+    for (int i = 0; i < 300 && ends == 0; ++i) pumpMessages(10);
     QueryPerformanceCounter(&t1);
     const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
     EXPECT_GE(ends, 1) << "the watchdog ends a hidden dialog";

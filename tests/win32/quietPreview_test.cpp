@@ -13,10 +13,9 @@
 #include "win32/win32_app.h"
 #include "win32/win32_screenWindow.h"
 #include "settings/memoryRegistry.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 struct Counts {
@@ -51,10 +50,10 @@ TEST(TimerResolution, HeldOnlyWhileAFieldRunsAndNotByTheDialog) {
     {
         Win32App app(GetModuleHandleW(nullptr), [&] { ++ends; }, c.hook());
         app.open("");
-        pump(200);
+        pumpMessages(200);
         EXPECT_EQ(c.raised, 0) << "the options dialog alone";
         app.options().startScreen();  // "Start"
-        pump(100);
+        pumpMessages(100);
         EXPECT_EQ(c.raised, 1);
         EXPECT_TRUE(app.screen().timerResolutionHeld());
         EXPECT_FALSE(topmost(app.screen().hwnd())) << "the dialog must be able to come back in front";
@@ -101,7 +100,7 @@ protected:
         window.show();
         window.maximize(false);
         window.start();
-        pump(100);
+        pumpMessages(100);
     }
     MemoryRegistry reg;
     SettingsStore store{reg};
@@ -111,10 +110,10 @@ protected:
 TEST_F(DisplayStateTest, OffStopsDrawingWhileTheFieldTicksOnAndOnDrawsItWhereItIs) {
     sendDisplayState(window.hwnd(), 0);
     EXPECT_TRUE(window.displayOff());
-    pump(30);  // a tick that was already due
+    pumpMessages(30);  // a tick that was already due
     const std::vector<uint32_t> dark = pixelsOf(window);
     const float x0 = window.form().balls[1].x, y0 = window.form().balls[1].y;
-    pump(400);
+    pumpMessages(400);
     EXPECT_EQ(pixelsOf(window), dark) << "nothing is drawn while the display is off";
     const Ball& b = window.form().balls[1];
     EXPECT_TRUE(b.x != x0 || b.y != y0) << "the field ticks on";
@@ -122,7 +121,7 @@ TEST_F(DisplayStateTest, OffStopsDrawingWhileTheFieldTicksOnAndOnDrawsItWhereItI
 
     sendDisplayState(window.hwnd(), 1);
     EXPECT_FALSE(window.displayOff());
-    pump(100);
+    pumpMessages(100);
     EXPECT_NE(pixelsOf(window), dark);
     for (size_t i = 1; i < window.form().balls.size(); ++i) {
         // Drawn at the last tick, where the ball was then: one tick of motion at most.
@@ -136,7 +135,7 @@ TEST_F(DisplayStateTest, DimmedKeepsDrawingAndOtherSettingsAreIgnored) {
     sendDisplayState(window.hwnd(), 2);
     EXPECT_FALSE(window.displayOff());
     std::vector<uint32_t> before = pixelsOf(window);
-    pump(200);
+    pumpMessages(200);
     EXPECT_NE(pixelsOf(window), before);
     // Another power setting with the value 0 is not the display.
     std::vector<unsigned char> buf(sizeof(POWERBROADCAST_SETTING) + sizeof(DWORD));
@@ -146,7 +145,7 @@ TEST_F(DisplayStateTest, DimmedKeepsDrawingAndOtherSettingsAreIgnored) {
     SendMessageW(window.hwnd(), WM_POWERBROADCAST, PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(ps));
     EXPECT_FALSE(window.displayOff());
     before = pixelsOf(window);
-    pump(200);
+    pumpMessages(200);
     EXPECT_NE(pixelsOf(window), before);
 }
 
@@ -165,16 +164,6 @@ HWND makeHost(int w, int h, DWORD style = WS_POPUP, DWORD exStyle = 0) {
     return host;
 }
 
-// Pumps messages until done() holds or limitMs have passed; true when it held.
-template <class Done>
-bool pumpUntil(int limitMs, Done done) {
-    const DWORD end = GetTickCount() + limitMs;
-    while (!done()) {
-        if (static_cast<int>(end - GetTickCount()) <= 0) return false;
-        pump(20);
-    }
-    return true;
-}
 
 struct Client {
     int w, h;
@@ -207,7 +196,7 @@ TEST(PreviewFit, TheFieldIsLaidInTheHostsClientAreaAndFollowsItsResizes) {
 
         // The host grows: the window follows within about half a second; the frame stays.
         SetWindowPos(host, nullptr, 0, 0, c.w + 60, c.h + 40, SWP_NOMOVE | SWP_NOZORDER);
-        pumpUntil(5000, [&] { return clientOf(w.hwnd()).w == c.w + 60 && clientOf(w.hwnd()).h == c.h + 40; });
+        pumpMessages(5000, [&] { return clientOf(w.hwnd()).w == c.w + 60 && clientOf(w.hwnd()).h == c.h + 40; });
         EXPECT_EQ(clientOf(w.hwnd()).w, c.w + 60);
         EXPECT_EQ(clientOf(w.hwnd()).h, c.h + 40);
         EXPECT_EQ(w.surface().width(), c.w + 60);
@@ -254,7 +243,7 @@ TEST(PreviewFit, AHostWithABorderResizedInOneDirectionAtATime) {
                          SWP_NOMOVE | SWP_NOZORDER);
             const Client want = clientOf(host);
             const DWORD t0 = GetTickCount();
-            const bool followed = pumpUntil(5000, [&] {
+            const bool followed = pumpMessages(5000, [&] {
                 const Client now = clientOf(w.hwnd());
                 return now.w == want.w && now.h == want.h;
             });

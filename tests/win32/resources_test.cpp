@@ -1,9 +1,13 @@
 // What Explorer and Screen Saver Settings read from PLX.scr: the name (string 1), the icon in
-// the sizes Windows asks for, and the version information.
+// the sizes Windows asks for, the version information, and what the loader reads: the manifest's
+// supported Windows versions and execution level, and the PE header's flags.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,5 +103,51 @@ TEST_F(ResourcesTest, VersionInformationNamesPlxVeskAndTheProjectVersion) {
     EXPECT_EQ(versionString(info, L"FileVersion"), widen(PLX_VERSION));
     EXPECT_EQ(versionString(info, L"ProductVersion"), widen(PLX_VERSION));
     EXPECT_EQ(versionString(info, L"OriginalFilename"), L"PLX.scr");
+}
+// The manifest the loader reads (resource 1 of type RT_MANIFEST): every Windows version from
+// Vista to 10/11 by its id, no other, and the rights of whoever starts PLX (no elevation).
+TEST_F(ResourcesTest, ManifestNamesVistaTo11AndRunsAsInvoker) {
+    HRSRC res = FindResourceW(scr, MAKEINTRESOURCEW(1), MAKEINTRESOURCEW(24));
+    ASSERT_NE(res, nullptr) << "no manifest";
+    HGLOBAL data = LoadResource(scr, res);
+    ASSERT_NE(data, nullptr);
+    const std::string xml(static_cast<const char*>(LockResource(data)), SizeofResource(scr, res));
+    std::set<std::string> ids;
+    const std::string tag = "<supportedOS Id=\"";
+    for (size_t at = xml.find(tag); at != std::string::npos; at = xml.find(tag, at + 1)) {
+        const size_t from = at + tag.size();
+        std::string id = xml.substr(from, xml.find('"', from) - from);
+        std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return static_cast<char>(tolower(c)); });
+        ids.insert(id);
+    }
+    const std::set<std::string> expected = {
+        "{e2011457-1546-43c5-a5fe-008deee3d3f0}",  // Vista
+        "{35138b9a-5d96-4fbd-8e2d-a2440225f93a}",  // 7
+        "{4a2f28e3-53b9-4441-ba9c-d69d4a4a6e38}",  // 8
+        "{1f676c76-80e1-4239-95bb-83d0f6d0da78}",  // 8.1
+        "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}",  // 10 and 11
+    };
+    EXPECT_EQ(ids, expected);
+    EXPECT_NE(xml.find("urn:schemas-microsoft-com:compatibility.v1"), std::string::npos);
+    EXPECT_NE(xml.find("<requestedExecutionLevel level=\"asInvoker\" uiAccess=\"false\"/>"), std::string::npos);
+}
+
+// The optional header of the file as built: a GUI program for 64-bit Windows that is Terminal
+// Services aware.
+TEST_F(ResourcesTest, PeHeaderSaysTerminalServerAware) {
+    FILE* in = _wfopen(scrPath().c_str(), L"rb");
+    ASSERT_NE(in, nullptr);
+    std::vector<char> file(1 << 16);
+    file.resize(fread(file.data(), 1, file.size(), in));
+    fclose(in);
+    ASSERT_GE(file.size(), sizeof(IMAGE_DOS_HEADER));
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(file.data());
+    ASSERT_EQ(dos->e_magic, IMAGE_DOS_SIGNATURE);
+    ASSERT_GE(file.size(), static_cast<size_t>(dos->e_lfanew) + sizeof(IMAGE_NT_HEADERS64));
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS64*>(file.data() + dos->e_lfanew);
+    ASSERT_EQ(nt->Signature, IMAGE_NT_SIGNATURE);
+    ASSERT_EQ(nt->OptionalHeader.Magic, IMAGE_NT_OPTIONAL_HDR64_MAGIC);
+    EXPECT_EQ(nt->OptionalHeader.Subsystem, IMAGE_SUBSYSTEM_WINDOWS_GUI);
+    EXPECT_NE(nt->OptionalHeader.DllCharacteristics & IMAGE_DLLCHARACTERISTICS_TERMINAL_SERVER_AWARE, 0);
 }
 }  // namespace

@@ -9,10 +9,9 @@
 #include "win32/win32_screenWindow.h"
 #include "settings/memoryRegistry.h"
 #include "tests/support/win32_pixels.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 class ScreenWindowTest : public ::testing::Test {
@@ -33,7 +32,7 @@ protected:
 }  // namespace
 
 TEST_F(ScreenWindowTest, CoversTheScreenAndShowsExactlyTheSurface) {
-    pump(300);  // some frame ticks, each copying what it changed
+    pumpMessages(300);  // some frame ticks, each copying what it changed
     const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
     int w = 0, h = 0;
     const std::vector<uint32_t> shown = windowPixels(w, h);
@@ -59,7 +58,7 @@ TEST_F(ScreenWindowTest, MousePositionsArriveInTheCentredFrameAndARightDragLaunc
     SendMessageW(window.hwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(100, 50));
     EXPECT_FLOAT_EQ(f.anchorX, -f.halfWidth + 100 * tpp);
     EXPECT_FLOAT_EQ(f.anchorY, -f.halfHeight + 50 * tpp);
-    pump(400);  // the pulse runs while the button is held
+    pumpMessages(400);  // the pulse runs while the button is held
     EXPECT_GE(f.pulseRadius, 30.0f);
     SendMessageW(window.hwnd(), WM_MOUSEMOVE, MK_RBUTTON, MAKELPARAM(300, 50));
     EXPECT_FLOAT_EQ(f.lastX, -f.halfWidth + 300 * tpp);
@@ -71,7 +70,7 @@ TEST_F(ScreenWindowTest, MousePositionsArriveInTheCentredFrameAndARightDragLaunc
     EXPECT_FLOAT_EQ(b.vy, 0);
     EXPECT_EQ(b.radius, radius);
     EXPECT_EQ(b.color, 255);
-    pump(200);
+    pumpMessages(200);
     EXPECT_EQ(f.pulseRadius, radius);  // the pulse stopped with the release
 }
 
@@ -85,10 +84,10 @@ TEST_F(ScreenWindowTest, ALeftDoubleClickEndsAndARightOneIsAPress) {
 }
 
 TEST_F(ScreenWindowTest, AHiddenWindowEndsTheProgramAtTheNextTick) {
-    pump(100);
+    pumpMessages(100);
     EXPECT_EQ(ends, 0);
     ShowWindow(window.hwnd(), SW_HIDE);
-    pump(100);
+    pumpMessages(100);
     EXPECT_GE(ends, 1);
 }
 
@@ -116,7 +115,7 @@ TEST_F(ScreenWindowTest, ThePulseGrowsTenTwipsEveryFiftyMilliseconds) {
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&t0);
-    pump(1000);
+    pumpMessages(1000);
     const float grown = f.pulseRadius - 400;
     QueryPerformanceCounter(&t1);
     const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
@@ -126,7 +125,7 @@ TEST_F(ScreenWindowTest, ThePulseGrowsTenTwipsEveryFiftyMilliseconds) {
     EXPECT_GE(ticks, ms / 50 * 0.7) << ms << " ms: ticks about every 50 ms";
     SendMessageW(window.hwnd(), WM_RBUTTONUP, 0, MAKELPARAM(200, 150));
     const float released = f.pulseRadius;
-    pump(200);
+    pumpMessages(200);
     EXPECT_EQ(f.pulseRadius, released) << "the pulse stops with the release";
 }
 
@@ -160,7 +159,7 @@ TEST_F(ScreenWindowTest, TheFrameTimerTicksEveryTenMilliseconds) {
     LARGE_INTEGER freq, t0, t1;
     QueryPerformanceFrequency(&freq);
     QueryPerformanceCounter(&t0);
-    pump(1000);
+    pumpMessages(1000);
     const float moved = f.balls[1].x;
     QueryPerformanceCounter(&t1);
     const double ms = (t1.QuadPart - t0.QuadPart) * 1000.0 / freq.QuadPart;
@@ -183,14 +182,14 @@ int countPixels(const RasterSurface& s, uint32_t value) {
 // side buttons make no gesture.
 TEST_F(ScreenWindowTest, KeysEndNothingALeftDragRemovesAndOtherButtonsMakeNoGesture) {
     FrmScreen& f = window.form();
-    pump(100);
+    pumpMessages(100);
     const int balls = lastIndex(f.balls);
     ASSERT_GT(balls, 0);
     for (UINT msg : {WM_KEYDOWN, WM_KEYUP, WM_CHAR}) {
         for (WPARAM key : {WPARAM{VK_ESCAPE}, WPARAM{VK_SPACE}, WPARAM{'A'}, WPARAM{VK_RETURN}})
             SendMessageW(window.hwnd(), msg, key, 0);
     }
-    pump(50);
+    pumpMessages(50);
     EXPECT_EQ(ends, 0) << "a key ends nothing";
     EXPECT_EQ(lastIndex(f.balls), balls);
 

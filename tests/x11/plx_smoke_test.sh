@@ -28,7 +28,7 @@ check_eq "and nothing on stderr" "" "$(cat "$PLX_SESSION_DIR/hack.err")"
 echo quit >&7
 
 plx_x11_bg "$PLX_SESSION_DIR/own" "$PLX" --count 10
-wid=$(plx_wait_window_name '^PLX$' 10)
+plx_wait_window_name '^PLX$' 10 >/dev/null
 plx_poll 10 count_at_least 100000 0000ff
 xdotool mousemove 10 10 mousedown 1 mousemove 200 200 mousemove 600 400 mouseup 1
 xdotool mousemove 320 240 mousedown 3 mousemove 400 300 sleep 0.2 mouseup 3

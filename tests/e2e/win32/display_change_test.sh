@@ -6,7 +6,7 @@ source "$(dirname "$0")/../../support/common.sh"
 plx_session_start
 
 # The desktop starts smaller, so that the change makes it grow.
-check "the display can be set to 800 x 600" plx_wine "$HOST" display 800 600
+check "the display can be set to 800 x 600" plx_wine "$PROBE" display 800 600
 plx_wine_bg "$PLX_SESSION_DIR/s.log" "$SCR" /s
 pid=$PLX_PID
 check "the field shows" wait_pixel 3 3 0000ff 20
@@ -21,14 +21,14 @@ only_field() {
 }
 geometry_is() { [[ $(plx_window_geometry "$wid") == "$1" ]]; }
 
-check "the display grows to 1024 x 768" plx_wine "$HOST" display 1024 768
+check "the display grows to 1024 x 768" plx_wine "$PROBE" display 1024 768
 check "the field's window takes the new screen" plx_poll 10 geometry_is "0 0 1024 768"
 check "no part of the screen is left without the field" plx_poll 10 only_field
 a=$(shot a)
 check "the new strip right of the old screen shows the field" \
   test "$(plx_pixels count "$a" 0000ff 800 0 1024 768)" -gt $((224 * 768 / 2))
 
-check "the display shrinks to 640 x 480" plx_wine "$HOST" display 640 480
+check "the display shrinks to 640 x 480" plx_wine "$PROBE" display 640 480
 check "the field's window follows" plx_poll 10 geometry_is "0 0 640 480"
 check "the field still covers the whole screen" plx_poll 10 only_field
 b=$(shot b)

@@ -7,7 +7,7 @@ source "$(dirname "$0")/../../support/common.sh"
 plx_session_start
 
 for form in unsigned negative; do
-  out=$(plx_wine "$HOST" owned "$(winpath "$SCR")" "$form" close || true)
+  out=$(plx_wine "$PROBE" owned "$(winpath "$SCR")" "$form" close || true)
   echo "$out"
   for k in dialog=1 dialog_owner=ours owner_enabled_while_open=0 ended=1 owner_enabled_after=1; do
     check "/c with the $form form: $k" grep -qx "$k" <<<"$out"

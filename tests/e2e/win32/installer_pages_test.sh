@@ -4,17 +4,42 @@
 # the running PLX, says so and ends it on OK; ticking "Remove my PLX settings" deletes the
 # stored settings as well; choosing "Only for me" on the installer's third page installs into
 # the user's own folder. The pages sit at fixed places on the 1024x768 screen, each told apart
-# by one pixel.
+# by one pixel. On every page each control fits its parent and its text fits the control (the
+# rectangles and texts as plxprobe reads them), paths stand whole on lines of their own, and the
+# pages say what is so: one word for everyone, the licence with Next, screen saving turned on.
 source "$(dirname "$0")/../../support/common.sh"
 SETUP=$(setup_exe)
 plx_session_start
 SYS=$WINEPREFIX/drive_c/windows/system32
 
 no_key() { ! plx_wine reg query "$1" >/dev/null 2>&1; }
+# ScreenSaveActive, or "unset".
+saving() {
+  plx_wine reg query 'HKCU\Control Panel\Desktop' /v ScreenSaveActive 2>/dev/null |
+    awk '$1 == "ScreenSaveActive" { print $3; f = 1 } END { if (!f) print "unset" }'
+}
 no_scrnsave() { ! plx_wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE >/dev/null 2>&1; }
 # The mode page (grey where the licence page has its white text box) with the radio button at
 # (X, Y) chosen (its black dot).
 mode_page() { pixel_is 600 420 f5f5f5 && pixel_is "$1" "$2" 000000; }
+# page NAME [TITLE]: the controls of the installer's (or uninstaller's) window as they stand,
+# kept in $PLX_SESSION_DIR/NAME.txt; true when none is clipped by its parent, has its text cut,
+# or breaks a path inside a name.
+page() {
+  local out=$PLX_SESSION_DIR/$1.txt
+  plx_wine "$PROBE" pages "${2:-PLX Setup}" 10 >"$out" || return 1
+  grep -E ' (clipped|cut|split)( |$)' "$out" >&2 || true
+  grep -qx 'misfits=0' "$out"
+}
+# page_says NAME TEXT: a control of the page NAME (as last read) shows TEXT.
+page_says() { grep -qF -- "$2" "$PLX_SESSION_DIR/$1.txt"; }
+page_not() { ! page_says "$@"; }
+# box_has_keys TITLE: the message box titled TITLE is the foreground window, which gets the keys.
+box_has_keys() { plx_wine "$PROBE" foreground "$1" box 10 | grep -qx 'foreground=1'; }
+# window_has_keys TITLE: the installer's own window (no box over it) is the foreground window.
+window_has_keys() { plx_wine "$PROBE" foreground "$1" window 0 | grep -qx 'foreground=1'; }
+# page_line NAME REGEX: a control's line of the page NAME matches REGEX (grep -E).
+page_line() { grep -qE -- "$2" "$PLX_SESSION_DIR/$1.txt"; }
 # Green pixels inside the "Remove my PLX settings" box: its tick.
 tick_pixels() { plx_pixels count "$(shot "$1")" 21a521 442 374 455 387 --tol 24; }
 
@@ -22,18 +47,35 @@ tick_pixels() { plx_pixels count "$(shot "$1")" 21a521 442 374 455 387 --tol 24;
 plx_wine_bg "$PLX_SESSION_DIR/setup.log" "$SETUP"
 setup_pid=$PLX_PID
 check "the installer opens on its welcome page" wait_pixel 275 500 000080 30
+check "every control of the welcome page fits" page welcome
+check "it says screen saving is turned on" page_says welcome "with screen saving turned on"
 xdotool key Return
 check "Next leads to the licence" wait_pixel 275 500 f5f5f5 10
+check "every control of the licence page fits" page licence
+check "the licence asks no agreement: its button is Next" page_line licence '^control id=1 .*text=&Next >$'
+check "no I Agree" page_not licence "I &Agree"
+check "and says the licence sets no condition" page_says licence "sets no condition on using PLX"
 xdotool key Return
-# The mode page: two radio buttons, the first ("Anyone who uses this computer") chosen, since
+# The mode page: two radio buttons, the first ("Everyone who uses this computer") chosen, since
 # Wine's processes have administrator rights.
-check "I Agree leads to the choice of whom PLX is for, for everyone chosen" plx_poll 10 mode_page 292 303
-check "only for me not chosen" pixel_is 292 372 ffffff
+check "Next leads to the choice of whom PLX is for, for everyone chosen" plx_poll 10 mode_page 292 303
+check "only for me not chosen" pixel_is 292 366 ffffff
+check "every control of the mode page fits" page mode
+check "it says everyone, not anyone" page_says mode "&Everyone who uses this computer"
+check "nowhere anyone" page_not mode "nyone"
+check "it says how PLX only for me comes back after another saver is picked" \
+  page_says mode 'after you pick another, "PLX screen saver" in the Start menu brings it back'
+check "it no longer says that either way PLX becomes the screen saver" page_not mode "Either way"
 xdotool key Return
 check "Install installs and leads to the finish page" wait_pixel 275 500 000080 30
+check "every control of the finish page fits" page finish
+check "it says PLX is the screen saver and screen saving is on" \
+  page_says finish "PLX is now your screen saver, and screen saving is on"
+check "and where PLX.scr went, the path whole on a line" page_says finish '\nC:\windows\system32\PLX.scr\r\n'
 check "PLX.scr is installed" cmp -s "$SCR" "$SYS/PLX.scr"
 check "PLX is the current screen saver" test "$(plx_wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE |
   awk '$1 == "SCRNSAVE.EXE" { print $3 }')" = 'C:\windows\system32\PLX.scr'
+check_eq "screen saving, not set before, is on" 1 "$(saving)"
 xdotool key Return
 check "Finish closes the installer" plx_wait_pid_exit "$setup_pid" 10
 reg_set MAX_MAL 5
@@ -48,25 +90,37 @@ check "PLX runs beside the uninstaller" wait_pixel 3 3 0000ff 20
 # progress page (its full blue bar at (500, 317)).
 plx_wine_bg "$PLX_SESSION_DIR/uninstall.log" 'C:\Program Files\PLX\Uninstall.exe'
 check "the uninstaller opens on its confirmation page" wait_pixel 500 450 f5f5f5 30
+check "every control of the confirmation page fits" page unconfirm "PLX Uninstall"
+check "it names what goes, the path whole on a line" \
+  page_says unconfirm 'installed for everyone, from your computer:\r\nC:\windows\system32\PLX.scr\r\n'
 xdotool key Return
 check "Next leads to the components" wait_pixel 500 450 ffffff 10
+check "every control of the components page fits, its description box too" page uncomponents "PLX Uninstall"
 before=$(tick_pixels unticked)
 xdotool mousemove 448 380 click 1
 sleep 0.5
 after=$(tick_pixels ticked)
 echo "tick pixels: $before before the click, $after after"
 check "the settings box starts unticked and the click ticks it" test "$before" -eq 0 -a "$after" -gt 10
+# The pointer rests on that item: the description box shows its text.
+settings_described() { page uncomponents_settings "PLX Uninstall" && page_says uncomponents_settings "Also deletes your PLX settings"; }
+check "the description of the settings item fits its box" plx_poll 10 settings_described
 xdotool key Return
 check "Uninstall says that PLX is running" wait_pixel 375 370 fbab3a 20
 check "PLX still runs while it asks" alive "$preview_pid"
+# Keys go to the box only once it is the foreground window (Wine makes it so a moment after it
+# shows).
+check "the question has the keyboard" box_has_keys "PLX Uninstall"
 xdotool key Return
 check "OK ends PLX" plx_wait_pid_exit "$preview_pid" 10
 check "Uninstall runs to the end" wait_pixel 500 317 3096fa 20
+check "every control of the uninstaller's last page fits" page undone "PLX Uninstall"
 xdotool key Return
 check "Close ends the uninstaller" wait_uninstaller_gone
 check "PLX.scr is removed" test ! -e "$SYS/PLX.scr"
 check "the entry is removed" no_key 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\PLX'
 check "SCRNSAVE.EXE is cleared" no_scrnsave
+check_eq "and screen saving is unset again, as before PLX" unset "$(saving)"
 check "the ticked box removed the stored settings" no_key 'HKCU\Software\VESK\PLX'
 
 # Only for me, chosen with the mouse.
@@ -79,11 +133,14 @@ check "Next leads to the licence again" wait_pixel 275 500 f5f5f5 10
 xdotool key Return
 check "I Agree leads to the choice again" plx_poll 10 mode_page 292 303
 # The pointer moves off again: a radio button under it is drawn in the highlight colour.
-xdotool mousemove 292 372 click 1 mousemove 600 650
-check "a click chooses only for me" plx_poll 5 mode_page 292 372
+xdotool mousemove 292 366 click 1 mousemove 600 650
+check "a click chooses only for me" plx_poll 5 mode_page 292 366
 check "and no longer for everyone" pixel_is 292 303 ffffff
 xdotool key Return
 check "Install leads to the finish page" wait_pixel 275 500 000080 30
+check "every control of that finish page fits" page finish_mine
+check "it says how PLX comes back from the Start menu" \
+  page_says finish_mine 'After you pick another screen saver, "PLX screen saver" in the Start menu brings PLX back'
 check "PLX.scr is in the user's own programs folder" cmp -s "$SCR" "$MINE/PLX.scr"
 check "not in the system folder" test ! -e "$SYS/PLX.scr"
 check "PLX is the screen saver by its full path" test "$(plx_wine reg query 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE |
@@ -109,15 +166,29 @@ xdotool key Return
 check "Next leads to the licence once more" wait_pixel 275 500 f5f5f5 10
 xdotool key Return
 check "installing says that PLX is running" plx_wait_window_name '^PLX Setup$' 20 >/dev/null
+# An Escape sent before the box has the keyboard goes to the installer's window, which ignores
+# it; the Returns below would then press the box's OK and the installer would succeed.
+check "the question has the keyboard" box_has_keys "PLX Setup"
 xdotool key Escape
-check "Cancel leaves the question" plx_wait_window_gone '^PLX Setup$' 10
+cancelled=0
+if plx_wait_window_gone '^PLX Setup$' 10 && plx_poll 10 window_has_keys "PLX Setup"; then
+  ok "Cancel leaves the question"
+  cancelled=1
+else
+  not_ok "Cancel leaves the question"
+fi
 check "PLX still runs" alive "$preview_pid"
 check "its file is as it was" cmp -s "$PLX_SESSION_DIR/old.scr" "$MINE/PLX.scr"
 check "no new file is left beside it" test ! -e "$MINE/PLX.scr.new"
 # The progress page says "Installation Aborted"; Return (its Cancel, once the page has it)
 # closes it.
-close_aborted() { xdotool key Return; plx_wait_pid_exit "$setup_pid" 0.5; }
-if plx_poll 10 close_aborted; then
+close_aborted() {
+  window_has_keys "PLX Setup" && xdotool key Return
+  plx_wait_pid_exit "$setup_pid" 0.5
+}
+if ((cancelled == 0)); then
+  not_ok "the installer ends after Cancel (not tried: the question stays)"
+elif plx_poll 10 close_aborted; then
   rc=0; wait "$setup_pid" || rc=$?
   check "the installer ends with a failure" test "$rc" -ne 0
 else

@@ -4,8 +4,9 @@
 # registered. A silent uninstall removes the file and the entry and clears the screen saver, but
 # keeps the stored settings; a screen saver chosen since is left alone. Both windows of the
 # installed saver carry its icon. "/CURRENTUSER" installs into the user's own programs folder
-# with an entry under HKCU; uninstalling either install leaves the other one and its choice of
-# screen saver alone.
+# with an entry under HKCU and two Start-menu items; uninstalling either install leaves the
+# other one and its choice of screen saver alone. Each install kind turns screen saving on in
+# a profile where it was off; the uninstall that clears the saver puts it back as it was.
 source "$(dirname "$0")/../../support/common.sh"
 SETUP=$(setup_exe)
 version=${SETUP##*/PLX-}
@@ -25,6 +26,9 @@ reg_get() {
 no_key() { ! plx_wine reg query "$1" >/dev/null 2>&1; }
 has_key() { plx_wine reg query "$1" >/dev/null 2>&1; }
 scrnsave() { reg_get 'HKCU\Control Panel\Desktop' SCRNSAVE.EXE; }
+saving() { reg_get 'HKCU\Control Panel\Desktop' ScreenSaveActive; }
+no_saving() { ! saving >/dev/null; }
+saving_off() { plx_wine reg add 'HKCU\Control Panel\Desktop' /v ScreenSaveActive /d 0 /f >/dev/null; }
 no_scrnsave() { ! scrnsave >/dev/null; }
 not() { ! "$@"; }
 same_text_ci() { [[ ${1,,} == "${2,,}" ]]; }
@@ -40,15 +44,18 @@ uninstall() {
   wait_uninstaller_gone
 }
 
+# A profile whose screen saving is off (as "(None)" in Screen Saver Settings leaves it).
+saving_off
 check "the installer runs silently" plx_wine "$SETUP" /S
 check "PLX.scr is installed into the 64-bit system folder" cmp -s "$SCR" "$SYS/PLX.scr"
 saver=$(scrnsave || true)
 echo "SCRNSAVE.EXE=$saver"
 check "PLX is the current screen saver" same_text_ci "$saver" 'C:\windows\system32\PLX.scr'
+check_eq "and screen saving is on" 1 "$(saving)"
 check "the uninstaller is registered" test "$(reg_get "$UNINST_KEY" UninstallString)" = "\"$UNINSTALLER\""
 check "the entry names PLX, its version and VESK" test \
   "$(reg_get "$UNINST_KEY" DisplayName)|$(reg_get "$UNINST_KEY" DisplayVersion)|$(reg_get "$UNINST_KEY" Publisher)" \
-  = "PLX screen saver|$version|VESK"
+  = "PLX screen saver (for everyone)|$version|VESK"
 check "the uninstaller is there" test -f "$WINEPREFIX/drive_c/Program Files/PLX/Uninstall.exe"
 
 # The installed saver, started as the system starts the current one.
@@ -65,7 +72,7 @@ check "it stored its settings" test "$(reg_value MAX_MAL)" = 20
 reg_set SPEED_MAL 7
 plx_wine_bg "$PLX_SESSION_DIR/options.log" "$saver" /c
 check "the options dialog carries PLX's icon" icon_is_plx
-plx_wine "$HOST" close >/dev/null
+plx_wine "$PROBE" close >/dev/null
 check "the options dialog closes" plx_wait_pid_exit "$PLX_PID" 5
 
 check "the uninstaller runs silently" uninstall
@@ -73,6 +80,7 @@ check "PLX.scr is removed" test ! -e "$SYS/PLX.scr"
 check "the uninstaller removed itself and its folder" test ! -e "$WINEPREFIX/drive_c/Program Files/PLX"
 check "the entry is removed" no_key "$UNINST_KEY"
 check "SCRNSAVE.EXE is cleared" no_scrnsave
+check_eq "screen saving is off again, as it was before PLX" 0 "$(saving)"
 check "the stored settings are kept" test "$(reg_value MAX_MAL)|$(reg_value SPEED_MAL)" = "20|7"
 
 # Installed again, then another saver chosen: uninstalling leaves that choice alone.
@@ -82,16 +90,25 @@ plx_wine reg add 'HKCU\Control Panel\Desktop' /v SCRNSAVE.EXE /d 'C:\windows\sys
 check "the uninstaller runs silently again" uninstall
 check "PLX.scr is removed again" test ! -e "$SYS/PLX.scr"
 check "another chosen saver stays chosen" test "$(scrnsave)" = 'C:\windows\system32\Other.scr'
+check_eq "and screen saving stays on for it" 1 "$(saving)"
 
 # Only for me (any case of the switch): the user's own programs folder, the full path as the
 # screen saver, the entry under HKCU.
 MINE_WIN='C:\users\root\AppData\Local\Programs\PLX'
 MINE=$WINEPREFIX/drive_c/users/root/AppData/Local/Programs/PLX
 USER_KEY='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\PLX'
+MENU='C:\users\root\AppData\Roaming\Microsoft\Windows\Start Menu\Programs'
+MENU_DIR="$WINEPREFIX/drive_c/users/root/AppData/Roaming/Microsoft/Windows/Start Menu/Programs"
+# shortcut NAME: target|arguments of the Start-menu item NAME, as the shell reads it.
+shortcut() {
+  plx_wine "$PROBE" shortcut "$MENU\\$1.lnk" |
+    awk -F= '$1 == "target" { t = substr($0, 8) } $1 == "arguments" { a = substr($0, 11) } END { print t "|" a }'
+}
 uninstall_mine() {
   plx_wine "$MINE_WIN\\Uninstall.exe" /S || return 1
   wait_uninstaller_gone
 }
+saving_off
 check "the installer runs silently for me only" plx_wine "$SETUP" /S /currentuser
 check "PLX.scr is in the user's programs folder" cmp -s "$SCR" "$MINE/PLX.scr"
 check "nothing went into the system folder" test ! -e "$SYS/PLX.scr"
@@ -103,6 +120,12 @@ kb=$(( ($(stat -c %s "$MINE/PLX.scr") + $(stat -c %s "$MINE/Uninstall.exe")) / 1
 echo "EstimatedSize=$size ($kb KB on disk)"
 check "its size counts PLX.scr and the uninstaller" test $((size)) -ge "$kb" -a $((size)) -le $((kb + 2))
 check "no entry under HKLM" no_key "$UNINST_KEY"
+check_eq "the entry says only for me" "PLX screen saver (only for me)" "$(reg_get "$USER_KEY" DisplayName)"
+check_eq "screen saving is on" 1 "$(saving)"
+check "the Start menu has PLX's two items" test -f "$MENU_DIR/PLX screen saver.lnk" -a -f "$MENU_DIR/PLX settings.lnk"
+check_eq "the Start menu's \"PLX screen saver\" makes PLX the saver and opens Screen Saver Settings" \
+  "C:\windows\system32\rundll32.exe|desk.cpl,InstallScreenSaver $MINE_WIN\PLX.scr" "$(shortcut 'PLX screen saver')"
+check_eq "and \"PLX settings\" opens its options" "$MINE_WIN\PLX.scr|/c" "$(shortcut 'PLX settings')"
 
 # Then for everyone as well; removing the user's own install leaves that one alone.
 check "the installer runs silently for everyone beside it" plx_wine "$SETUP" /S /ALLUSERS
@@ -110,6 +133,7 @@ check "PLX is now the system folder's" same_text_ci "$(scrnsave)" 'C:\windows\sy
 check "the user's uninstaller runs silently" uninstall_mine
 check "the user's folder is removed" test ! -e "$MINE"
 check "the user's entry is removed" no_key "$USER_KEY"
+check "the Start-menu items are removed" test ! -e "$MENU_DIR/PLX screen saver.lnk" -a ! -e "$MENU_DIR/PLX settings.lnk"
 check "the installation for everyone stays" test -f "$SYS/PLX.scr"
 check "with its entry" has_key "$UNINST_KEY"
 check "and the screen saver it set" same_text_ci "$(scrnsave)" 'C:\windows\system32\PLX.scr'
@@ -123,6 +147,8 @@ check "with its entry" has_key "$USER_KEY"
 check_eq "and stays the screen saver" "$MINE_WIN\PLX.scr" "$(scrnsave)"
 check "the user's uninstaller runs silently again" uninstall_mine
 check "SCRNSAVE.EXE is cleared again" no_scrnsave
+check_eq "and screen saving is off, as before the first PLX" 0 "$(saving)"
+check "and the Start-menu items are gone" test ! -e "$MENU_DIR/PLX screen saver.lnk" -a ! -e "$MENU_DIR/PLX settings.lnk"
 
 check "both switches at once are refused" not plx_wine "$SETUP" /S /ALLUSERS /CURRENTUSER
 check "and install nothing" test ! -e "$SYS/PLX.scr" -a ! -e "$MINE"

@@ -5,7 +5,7 @@ plx_session_start
 
 plx_wine_bg "$PLX_SESSION_DIR/opt.log" "$SCR"
 pid=$PLX_PID
-inspect() { plx_wine "$HOST" dialog 15; }
+inspect() { plx_wine "$PROBE" dialog 15; }
 info=$(inspect)
 echo "$info"
 field() {  # control ID KEY -> value
@@ -15,7 +15,7 @@ field() {  # control ID KEY -> value
 centre() {  # ID -> "X Y" on the screen
   echo "$(($(field "$1" x) + $(field "$1" w) / 2)) $(($(field "$1" y) + $(field "$1" h) / 2))"
 }
-focus() { plx_wine "$HOST" dialog 5 | awk '$1 == "focus" { sub("id=", "", $2); print $2 }'; }
+focus() { plx_wine "$PROBE" dialog 5 | awk '$1 == "focus" { sub("id=", "", $2); print $2 }'; }
 
 check "caption PLX, fixed border, close button only" grep -q '^dialog .*client_w=134 client_h=194 minbox=0 maxbox=0 sizebox=0 sysmenu=1 text=PLX$' <<<"$info"
 check "Add: shows 20" test "$(field 101 text)" = 20
@@ -61,21 +61,21 @@ check "ticking it again stores 1" wait_reg SIZE_RANDOM 1 10
 before=$(plx_reg query 'HKCU\Software\VESK\PLX')
 read -r x y <<<"$(centre 105)"
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
-box=$(plx_wine "$HOST" msgbox PLX 10 || true)
+box=$(plx_wine "$PROBE" msgbox PLX 10 || true)
 echo "$box"
 check "Help shows the gestures" test "$box" = 'text=DblClick - Exit\r\nLMouse - Delete\r\nRMouse - Add'
 xdotool key Return; sleep 0.5
-check "Enter closes the help box" bash -c "! '$PLX_WINE' '$HOST' msgbox PLX 1 >/dev/null"
+check "Enter closes the help box" bash -c "! '$PLX_WINE' '$PROBE' msgbox PLX 1 >/dev/null"
 check "Help changes nothing stored" test "$(plx_reg query 'HKCU\Software\VESK\PLX')" = "$before"
 
 # Back Color: red picked in the colour picker is stored and shown; Cancel keeps it.
 read -r x y <<<"$(centre 106)"
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
-check "picking red" plx_wine "$HOST" color 255 0 0
+check "picking red" plx_wine "$PROBE" color 255 0 0
 check "red is stored as 255" wait_reg COLOR_FON 255 10
 check "the button turns red" wait_pixel $((bx - 30)) "$by" ff0000 10
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
-check "cancelling the picker" plx_wine "$HOST" color cancel
+check "cancelling the picker" plx_wine "$PROBE" color cancel
 sleep 0.5
 check "Cancel keeps the stored colour" test "$(reg_value COLOR_FON)" = 255
 
@@ -83,7 +83,7 @@ check "Cancel keeps the stored colour" test "$(reg_value COLOR_FON)" = 255
 read -r x y <<<"$(centre 107)"
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 check "Start opens the field in the stored red" wait_pixel 1000 700 ff0000 10
-check "the dialog stays open" plx_wine "$HOST" dialog 2
+check "the dialog stays open" plx_wine "$PROBE" dialog 2
 check "the program runs on" alive "$pid"
 # A double-click on the field ends the field and the dialog.
 xdotool mousemove 600 500; sleep 0.2; xdotool click --repeat 2 --delay 80 1
@@ -105,6 +105,6 @@ info=$(inspect)
 read -r x y <<<"$(centre 107)"
 xdotool mousemove "$x" "$y"; sleep 0.1; xdotool click 1
 check "the field runs" wait_pixel 1000 700 ff0000 10
-plx_wine "$HOST" close
+plx_wine "$PROBE" close
 check "closing the dialog ends the field too" plx_wait_pid_exit "$pid" 3
 finish

@@ -65,7 +65,7 @@ moves() {
 }
 
 start=$SECONDS
-baseline= last= peak=0 gestures=0 stills=0 samples=0
+baseline="" last="" peak=0 gestures=0 stills=0 samples=0
 died=0
 while ((SECONDS - start < secs)); do
   case $((RANDOM % 4)) in

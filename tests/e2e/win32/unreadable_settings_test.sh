@@ -32,13 +32,13 @@ for c in "${cases[@]}"; do
   check "$name: the value is in place" test -n "$before"
   plx_wine_bg "$PLX_SESSION_DIR/$name.log" "$SCR" /c
   pid=$PLX_PID
-  info=$(plx_wine "$HOST" dialog 20 || true)
+  info=$(plx_wine "$PROBE" dialog 20 || true)
   check "$name: Random Size shows its default, ticked" test "$(dialog_check "$info")" = 1
   # The dialog is up, so loading is over: the readable values (missing here) are stored ...
   check "$name: the missing count was stored" test "$(reg_value MAX_MAL)" = 20
   # ... and the unreadable one is as it was.
   check_eq "$name: SIZE_RANDOM is left as it was" "$before" "$(raw_value SIZE_RANDOM)"
-  plx_wine "$HOST" close >/dev/null || true
+  plx_wine "$PROBE" close >/dev/null || true
   check "$name: closing the dialog ends the program" plx_wait_pid_exit "$pid" 10
 done
 finish

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The zip's readme is for Windows users: README.txt with Windows line ends, the version filled
-# in, the topics a user needs (install, the unsigned-file warning, play, settings and reset,
-# uninstall, licence), no developer commands or paths, and no file named that the zip does not
-# hold.
+# in, the topics a user needs (checking the download, install and where Screen Saver Settings
+# are, the unsigned-file warning and the troubles "Install" meets, play, settings and reset,
+# uninstall, the Windows versions, licence), no developer commands or paths, and no file named
+# that the zip does not hold.
 source "$(dirname "$0")/../../support/common.sh"
 DIST=$(realpath "$WIN_BUILD/../dist")
 zip=$(compgen -G "$DIST/PLX-*-win64.zip" | head -n 1) || zip=
@@ -24,7 +25,10 @@ text=$(tr -d '\r' <"$readme")
 check "it names this version" grep -qF "PLX $version" <<<"$text"
 check "and has no placeholder left" not_in '@' "$text"
 for topic in 'Install' 'More info' 'Run anyway' 'Unblock' 'Left drag' 'Right drag' 'Double-click' \
-  'Settings...' 'reg delete "HKCU\Software\VESK\PLX" /f' 'Uninstall' 'System32' 'MIT'; do
+  'Settings...' 'reg delete "HKCU\Software\VESK\PLX" /f' 'Uninstall' 'System32' 'MIT' \
+  'Windows Vista or later' 'Windows 7 or later' 'Personalization' 'certutil -hashfile' \
+  'Get-FileHash' 'SHA256SUMS' 'has no "Install": unpack first' 'rundll32 desk.cpl,InstallScreenSaver' \
+  'Controlled folder'; do
   check "it tells about: $topic" grep -qF -- "$topic" <<<"$text"
 done
 # Developer material: shell commands, build folders, tools of the build.

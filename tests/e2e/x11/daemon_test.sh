@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # plx under the real xscreensaver daemon, run as an unprivileged user (the daemon starts no
 # hacks as root): activated, it runs plx as that user's hack and the screen shows the field;
-# a click unblanks, the daemon ends plx, and no crash is logged. Skipped, with a message,
-# where xscreensaver cannot run.
+# a click unblanks, the daemon ends plx, and no crash is logged. Then the same with -fps (the
+# settings page's "Show frame rate"): the daemon keeps running it, with the frame rate shown.
+# Skipped, with a message, where xscreensaver cannot run.
 #   daemon_test.sh PLX HOST DIST
 source "$(dirname "$0")/../../support/x11-session.sh"
 PLX=$(realpath "$1")
@@ -31,7 +32,8 @@ dpmsEnabled: False
 fade: False
 unfade: False
 timeout: 0:30:00
-programs: "PLX" $home/bin/plx --root --background #00ff00 \\n
+programs: "PLX" $home/bin/plx --root --background #00ff00 \\n\\
+  "PLX fps" $home/bin/plx --root -fps --background 65280 \\n
 CONF
 [[ $user == nobody ]] && chown -R nobody "$home"
 daemon_env=(env -i "HOME=$home" "DISPLAY=$DISPLAY" PATH=/usr/bin:/bin)
@@ -55,6 +57,17 @@ check "black balls are drawn" plx_poll 10 count_at_least 50 000000
 click_ends_it() { xdotool mousemove 300 300 click 1; plx_wait_pid_exit "${pid:-0}" 0.5; }
 check "a click ends plx" plx_poll 20 click_ends_it
 check "the field is gone from the screen" plx_poll 10 count_at_most 1000 00ff00
+
+# The second hack, with -fps.
+fps_pid() { pgrep -u "$user" -f "^$home/bin/plx --root -fps" | head -n 1; }
+fps_running() { [[ -n $(fps_pid) ]]; }
+as_user "${daemon_env[@]}" xscreensaver-command -select 2 >/dev/null 2>&1
+check "-fps: the daemon runs plx -fps" plx_poll 20 fps_running
+pid=$(fps_pid)
+check "-fps: the screen shows the field" plx_poll 10 count_at_least 400000 00ff00
+check "-fps: the frame rate in the bottom-left corner" plx_poll 10 count_at_least 60 ffffff 0 500 320 600
+check "-fps: the daemon keeps running it" stays_alive "${pid:-0}" 2
+check "-fps: a click ends plx" plx_poll 20 click_ends_it
 grep -E 'plx|PLX' "$PLX_SESSION_DIR/daemon.log" | sed 's/^/daemon: /' | tail -n 8
 check "no crash logged" bash -c "! grep -qiE 'crash|abnormal|core dump|X error' '$PLX_SESSION_DIR/daemon.log'"
 finish

@@ -1,17 +1,28 @@
 #!/usr/bin/env bash
-# plx's frame ticks: 90 to 104 a second, and no burst of catch-up ticks after SIGSTOP/SIGCONT.
+# plx's frame ticks: 90 to 104 a second (skipped when a 10 ms sleeper in the same run misses as
+# much: a starved machine), and no burst of catch-up ticks after SIGSTOP/SIGCONT.
 #   timing_test.sh PLX HOST DIST
 source "$(dirname "$0")/../../support/x11-session.sh"
 PLX=$(realpath "$1")
 plx_x11_session_start 1024x768x24
 
-# 500 ticks: 5 s at 100 a second.
-t0=$(_plx_now_us)
-"$PLX" --root --ticks 500
-t1=$(_plx_now_us)
-rate=$((500 * 1000000 * 10 / (t1 - t0)))  # tenths of ticks per second
-echo "tick rate: $((rate / 10)).$((rate % 10)) ticks/s"
-check "90 to 104 ticks a second ($((rate / 10)).$((rate % 10)))" test "$rate" -ge 900 -a "$rate" -le 1040
+# 500 ticks: 5 s at 100 a second. Beside them, timed the same way from its start to its end, a
+# 10 ms sleeper of the test's own making 500 ticks too: the run's control.
+ticks_rate() {  # FILE COMMAND...: runs COMMAND, writes its 500 ticks' rate (start to end) to FILE
+  local file=$1 t0 t1
+  shift
+  t0=$(_plx_now_us)
+  "$@" >/dev/null
+  t1=$(_plx_now_us)
+  awk -v us=$((t1 - t0)) 'BEGIN { printf "%.1f\n", 500 * 1e6 / us }' >"$file"
+}
+ticks_rate "$PLX_SESSION_DIR/control" python3 "$(dirname "$0")/../../support/tickControl.py" --ticks 500 &
+control_pid=$!
+ticks_rate "$PLX_SESSION_DIR/rate" "$PLX" --root --ticks 500
+wait "$control_pid"
+rate=$(cat "$PLX_SESSION_DIR/rate")
+echo "tick rate: $rate ticks/s"
+check_rate "90 to 104 ticks a second" "$rate" "$(cat "$PLX_SESSION_DIR/control")" 90 104
 
 # One ball at up to 1 px per tick: stopped for 2 s (200 ticks' time), then continued, it moves
 # on from where it was, not 200 px at once.
