@@ -97,10 +97,10 @@ void RasterSurface::attachPixels(uint32_t* pixels, int stride) {
 
 void RasterSurface::detachPixels() {
     if (pix_ == own_.data()) return;
-    std::vector<uint32_t> mine(static_cast<size_t>(width_) * height_);
+    // The surface's own pixels stay allocated while it draws elsewhere (a resize goes back to
+    // them first), so going back needs no memory: a window's end never fails for want of it.
     for (int y = 0; y < height_; ++y)
-        std::copy_n(pix_ + static_cast<size_t>(y) * stride_, width_, mine.begin() + static_cast<ptrdiff_t>(y) * width_);
-    own_.swap(mine);
+        std::copy_n(pix_ + static_cast<size_t>(y) * stride_, width_, own_.data() + static_cast<size_t>(y) * width_);
     pix_ = own_.data();
     stride_ = width_;
 }

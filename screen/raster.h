@@ -32,7 +32,7 @@ public:
     // Draws into pixels owned by someone else from now on (a bitmap the window shows): height()
     // rows of `stride` pixels, stride >= width(). The picture so far is copied in. The buffer
     // must live until detachPixels, the next resize or the surface's end; resize goes back to
-    // pixels of the surface's own.
+    // pixels of the surface's own. Going back allocates nothing (the own pixels are kept).
     void attachPixels(uint32_t* pixels, int stride);
     void detachPixels();
 

@@ -110,3 +110,29 @@ TEST(RasterOutOfMemory, EveryFailingAllocationStillDrawsTheSamePixels) {
         EXPECT_EQ(hits, static_cast<int>(test::limitsBefore(sizes, sizes.size()).size())) << "the limits fail allocations";
     }
 }
+
+TEST(RasterOutOfMemory, GoingBackToItsOwnPixelsNeedsNoMemory) {
+    // A window's end (or a new size of its shared pixels) detaches the surface from them.
+    RasterSurface s(kW, kH, 15, 0xffffff);
+    s.scale(0, 0, kW * 15.0f, kH * 15.0f);
+    std::vector<uint32_t> window(static_cast<size_t>(kW + 8) * kH, 0);
+    s.attachPixels(window.data(), kW + 8);
+    s.drawRings(field(50));
+    std::vector<uint32_t> drawn(static_cast<size_t>(kW) * kH);
+    for (int y = 0; y < kH; ++y)
+        std::copy_n(window.data() + static_cast<size_t>(y) * (kW + 8), kW, drawn.data() + static_cast<size_t>(y) * kW);
+    bool threw = false, hit = false;
+    {
+        test::Limit none(0);
+        try {
+            s.detachPixels();
+        } catch (...) {
+            threw = true;
+        }
+        hit = none.hit();
+    }
+    EXPECT_FALSE(threw);
+    EXPECT_FALSE(hit) << "nothing allocated";
+    EXPECT_NE(s.pixels(), window.data());
+    EXPECT_TRUE(std::equal(drawn.begin(), drawn.end(), s.pixels()));
+}

@@ -10,10 +10,9 @@
 
 #include "settings/memoryRegistry.h"
 #include "win32/win32_optionsWindow.h"
-#include "tests/support/win32_pump.h"
+#include "win32/win32_window.h"
 
 using namespace plx;
-using plx::test::pump;
 
 namespace {
 struct Child {
@@ -59,7 +58,7 @@ TEST(OptionsWindowLayout, EachBoxBesideItsLabelHoldsAndStoresThatLabelsSetting) 
     SettingsStore store{reg};
     OptionsWindow dialog(GetModuleHandleW(nullptr), store, [] {}, [] {});
     dialog.show();
-    pump(100);
+    pumpMessages(100);
     struct Case {
         const wchar_t* label;
         const char* name;
@@ -80,7 +79,7 @@ TEST(OptionsWindowLayout, EachBoxBesideItsLabelHoldsAndStoresThatLabelsSetting) 
         ASSERT_TRUE(box) << c.name << ": no box beside its label";
         EXPECT_EQ(box->text, c.shown) << c.name;
         SetWindowTextW(box->hwnd, c.typed);
-        pump(10);
+        pumpMessages(10);
         EXPECT_EQ(reg.values[root + c.name], c.stored) << c.name;
     }
     if (IsWindow(dialog.hwnd())) DestroyWindow(dialog.hwnd());
