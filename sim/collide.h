@@ -86,19 +86,17 @@ public:
     const Stats& stats() const { return stats_; }
 
 private:
+    // The pass's entry (collide.cpp).
+    int allPairsBelow_;
+    Stats stats_;
+
+    // The broad phase (collide_broadphase.cpp): the radius classes' grids over the box.
     bool build(const BallList& balls, int last);
     // Appends the later balls that ball i touches (those that pass the contact test), ascending.
     // A ball whose neighbourhood holds more balls than follow it tests those one by one; with
     // leaveCrowded it returns false for such a ball instead, having appended nothing.
     bool findContacts(const BallList& balls, int i, std::vector<int32_t>& out, int64_t* candidates,
                       bool leaveCrowded) const;
-    void runThreaded(BallList& balls, int last);
-    void assignStrips(const BallList& balls, int last, int strips);
-    void orderShare(int parts);
-    void respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound);
-    template <class At>
-    void streamPart(const BallList& balls, int from, int to, At at);
-
     struct Entry {
         float x, y, r;
         int32_t index;
@@ -111,9 +109,6 @@ private:
         uint32_t base = 0;            // its entries: entries_[base .. base + count)
         std::vector<uint32_t> start;  // w*h+1 entries, relative to base
     };
-
-    int allPairsBelow_;
-    size_t budget_ = size_t(1) << 21;
     double ox_ = 0, oy_ = 0;  // the box's corner
     double width_ = 0, height_ = 0;
     int last_ = 0;
@@ -125,8 +120,13 @@ private:
     std::vector<int32_t> contacts_;
     std::vector<float> scratch_;
     std::vector<uint32_t> cellOf_;
-    // Found on several threads: a round's part p holds the lists of balls [partBegin_[p],
-    // partStop_[p]); ball i's list is lists_[p][first_[i] .. end_[i]).
+
+    // Rounds of pairs found ahead on the pool (collide_rounds.cpp): a round's part p holds the
+    // lists of balls [partBegin_[p], partStop_[p]); ball i's list is lists_[p][first_[i] .. end_[i]).
+    void runThreaded(BallList& balls, int last);
+    template <class At>
+    void streamPart(const BallList& balls, int from, int to, At at);
+    size_t budget_ = size_t(1) << 21;
     std::shared_ptr<Workers> workers_;
     int parallelFrom_ = 0;
     std::vector<std::vector<int32_t>> lists_;
@@ -134,11 +134,15 @@ private:
     std::vector<int> partBegin_, partStop_;
     std::unique_ptr<std::atomic<bool>[]> partDone_;
     size_t partDoneSize_ = 0;
-    // The shared response: each ball's strip; the strips' balls in order (strip s:
-    // byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per part, what
-    // each pair waits for (codes_, beside lists_), and for each ball's first pair firstCode_;
-    // per slot, what the next pair on it will wait for (the last pair ordered on it); how far
-    // each strip's thread has come (every pair with an earlier first ball is handled).
+
+    // The shared response (collide_rounds.cpp): each ball's strip; the strips' balls in order
+    // (strip s: byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per
+    // part, what each pair waits for (codes_, beside lists_), and for each ball's first pair
+    // firstCode_; per slot, what the next pair on it will wait for (the last pair ordered on it);
+    // how far each strip's thread has come (every pair with an earlier first ball is handled).
+    void assignStrips(const BallList& balls, int last, int strips);
+    void orderShare(int parts);
+    void respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound);
     int maxResponders_ = kShareThreads;
     int64_t respondFromPairs_ = kShareFromPairs;
     int shareFromCores_ = kShareFromCores;
@@ -153,7 +157,6 @@ private:
         std::atomic<int32_t> at{0};
     };
     std::unique_ptr<Progress[]> progress_;
-    Stats stats_;
 };
 
 // The pass with buffers of its own (allocates per call): for tools and tests.

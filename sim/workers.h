@@ -2,8 +2,9 @@
 // A few worker threads that run the bands (parts) of one job at a time, for the drawing and
 // the collision passes of large fields. The caller's thread takes a share of the bands too;
 // run returns when every band is done. Threads start on first use. The waits and wake-ups are
-// the system's own: POSIX threads natively, the Win32 slim lock and condition variables in the
-// Windows build (win32_workers.cpp), where the C++ library's would go through winpthreads.
+// the system's own: POSIX threads natively (posix_workers.cpp), the Win32 slim lock and
+// condition variables in the Windows build (win32_workers.cpp), where the C++ library's would
+// go through winpthreads.
 #include <atomic>
 #include <cstdint>
 #include <functional>
