@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/ball.h"
+#include "sim/workers.h"
 
 namespace plx {
 
@@ -36,8 +37,6 @@ void resolveCollisionsAllPairs(BallList& balls);
 // a ball whose list does not fit is found again on the caller's thread as it is handled.
 // Its buffers are kept from call to call: a running field allocates nothing. When they cannot
 // be had, the pass runs as the all-pairs loop, which needs none.
-class Workers;
-
 class CollisionPass {
 public:
     // Fields with fewer balls than this use the all-pairs loop, which is cheaper there.
@@ -132,7 +131,7 @@ private:
     std::vector<std::vector<int32_t>> lists_;
     std::vector<int32_t> first_, end_, lastCount_;
     std::vector<int> partBegin_, partStop_;
-    std::unique_ptr<std::atomic<bool>[]> partDone_;
+    std::unique_ptr<Level[]> partDone_;
     size_t partDoneSize_ = 0;
 
     // The shared response (collide_rounds.cpp): each ball's strip; the strips' balls in order
@@ -152,9 +151,9 @@ private:
     std::vector<std::unique_ptr<int32_t[]>> codes_;
     size_t codesCap_ = 0;
     std::vector<Ball> slots_;
-    std::unique_ptr<std::atomic<bool>[]> ordered_;
+    std::unique_ptr<Level[]> ordered_;
     struct alignas(64) Progress {
-        std::atomic<int32_t> at{0};
+        Level at;
     };
     std::unique_ptr<Progress[]> progress_;
 };

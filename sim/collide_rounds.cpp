@@ -13,20 +13,7 @@ namespace plx {
 using namespace collide;
 namespace {
 constexpr int kPartsPerThread = 4;
-// A thread that waits for another spins for about this many pauses before it yields its core.
-constexpr int kSpinBeforeYield = 256;
 constexpr int32_t kAllDone = INT32_MAX;
-
-template <class Ready>
-inline void spinUntil(Ready ready) {
-    for (int spin = 0; !ready();)
-        if (++spin < kSpinBeforeYield) {
-            spinPause();
-        } else {
-            spin = 0;
-            std::this_thread::yield();
-        }
-}
 
 // What a pair waits for in the shared response: 0 nothing, else the strip (+1) in the high
 // half and the place that strip's thread must have come to in the low half.
@@ -113,7 +100,7 @@ void CollisionPass::streamPart(const BallList& balls, int from, int to, At at) {
 // passed it; the pairs before that one on the ball were done before it, and so on.
 void CollisionPass::orderShare(int parts) {
     for (int p = 0; p < parts; ++p) {
-        spinUntil([&] { return partDone_[p].load(std::memory_order_acquire); });
+        partDone_[p].awaitAtLeast(1);
         const std::vector<int32_t>& list = lists_[p];
         int32_t* codes = codes_[p].get();
         const int b = partBegin_[p], stop = partStop_[p];
@@ -129,7 +116,7 @@ void CollisionPass::orderShare(int parts) {
             for (int32_t k = first_[i]; k < end_[i]; ++k)
                 codes[k] = code(list[k]);
         }
-        ordered_[p].store(true, std::memory_order_release);
+        ordered_[p].set(1);
     }
 }
 
@@ -143,7 +130,7 @@ void CollisionPass::orderShare(int parts) {
 // several strips and pass from core to core at each write. The copies are made in the first
 // round and go back to the list when every thread has done the last.
 void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound) {
-    std::atomic<int32_t>& mine = progress_[t].at;
+    Level& mine = progress_[t].at;
     const int32_t kb = stripStart_[t], ke = stripStart_[t + 1];
     Ball* slots = slots_.data();
     if (firstRound) {
@@ -151,16 +138,13 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
             const int32_t i = byStrip_[k];
             slots[slot_[i]] = balls[i];
         }
-        mine.store(from, std::memory_order_release);  // the copies are in place
+        mine.set(from);  // the copies are in place
     }
     int32_t seen[32];
     for (int32_t& v : seen) v = from - 1;  // in the first round: before the copies are made
     auto awaitAt = [&](int u, int32_t at) {
         if (seen[u] >= at) return;
-        std::atomic<int32_t>& there = progress_[u].at;
-        int32_t v = there.load(std::memory_order_acquire);
-        if (v < at) spinUntil([&] { return (v = there.load(std::memory_order_acquire)) >= at; });
-        seen[u] = v;
+        seen[u] = progress_[u].at.awaitAtLeast(at);
     };
     auto await = [&](int32_t code) { awaitAt((code >> 16) - 1, code & 0xFFFF); };
     auto awaitAll = [&](int32_t at) {
@@ -170,9 +154,9 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
     int32_t k = static_cast<int32_t>(std::lower_bound(byStrip_.begin() + kb, byStrip_.begin() + ke, from) - byStrip_.begin());
     for (int p = 0; p < parts; ++p) {
         const int b = partBegin_[p], e = partBegin_[p + 1];
-        if (!ordered_[p].load(std::memory_order_acquire)) {
-            mine.store(b, std::memory_order_release);
-            spinUntil([&] { return ordered_[p].load(std::memory_order_acquire); });
+        if (ordered_[p].get() == 0) {
+            mine.set(b);
+            ordered_[p].awaitAtLeast(1);
         }
         const std::vector<int32_t>& list = lists_[p];  // slots, not indices
         const int32_t* codes = codes_[p].get();
@@ -180,7 +164,7 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
         const int stop = partStop_[p];
         for (; k < ke && byStrip_[k] < stop; ++k) {
             const int i = byStrip_[k];
-            mine.store(i, std::memory_order_release);
+            mine.set(i);
             if (const int32_t c = firstCode_[i]) await(c);
             Ball& bi = slots[slot_[i]];
             constexpr ptrdiff_t kAhead = 8;
@@ -196,17 +180,17 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
             // Lists past the part's share of the budget: every thread comes to the part's stop,
             // then strip 0's thread finds and handles those balls alone while the others wait.
             while (k < ke && byStrip_[k] < e) ++k;
-            mine.store(stop, std::memory_order_release);
+            mine.set(stop);
             awaitAll(stop);
             if (t == 0) {
                 streamPart(balls, stop, e, [&](int j) -> Ball& { return slots[slot_[j]]; });
-                mine.store(e, std::memory_order_release);
+                mine.set(e);
             } else {
                 awaitAt(0, e);
             }
         }
     }
-    mine.store(kAllDone, std::memory_order_release);
+    mine.set(kAllDone);
     if (!lastRound) return;  // the copies stay for the next round
     // Back to the list, a run of indices each, once no thread can touch a copy any more.
     awaitAll(kAllDone);
@@ -248,8 +232,8 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
     partBegin_.resize(parts + 1);
     partStop_.resize(parts);
     if (partDoneSize_ < static_cast<size_t>(parts)) {
-        partDone_.reset(new std::atomic<bool>[parts]);
-        ordered_.reset(new std::atomic<bool>[parts]);
+        partDone_.reset(new Level[parts]);
+        ordered_.reset(new Level[parts]);
         partDoneSize_ = static_cast<size_t>(parts);
     }
     contacts_.reserve(n);
@@ -294,11 +278,11 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
         }
         partBegin_[parts] = to;
         for (int p = 0; p < parts; ++p) {
-            partDone_[p].store(false, std::memory_order_relaxed);
-            ordered_[p].store(false, std::memory_order_relaxed);
+            partDone_[p].reset(0);
+            ordered_[p].reset(0);
         }
         // Each strip's thread shows where it is; in the first round, before its copies are made.
-        for (int st = 0; st < responders_; ++st) progress_[st].at.store(from == 1 ? 0 : from, std::memory_order_relaxed);
+        for (int st = 0; st < responders_; ++st) progress_[st].at.reset(from == 1 ? 0 : from);
         const std::function<void(int)> find = [this, &balls, perPart, shared](int p) {
             std::vector<int32_t>& out = lists_[p];
             out.clear();
@@ -322,7 +306,7 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                     }
             }
             partStop_[p] = i;
-            partDone_[p].store(true, std::memory_order_release);
+            partDone_[p].set(1);
         };
         ++stats_.rounds;
         if (shared) {
@@ -347,8 +331,11 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
         // threads find the later parts (or it finds one itself when it would only wait).
         workers_->start(parts, find);
         for (int p = 0; p < parts; ++p) {
-            while (!partDone_[p].load(std::memory_order_acquire))
-                if (!workers_->helpOne()) std::this_thread::yield();
+            while (partDone_[p].get() == 0)
+                if (!workers_->helpOne()) {
+                    partDone_[p].awaitAtLeast(1);
+                    break;
+                }
             const int32_t* list = lists_[p].data();
             const int b = partBegin_[p], stop = partStop_[p],
                       e = partBegin_[p + 1];
