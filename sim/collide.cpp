@@ -1,5 +1,6 @@
 #include "sim/collide.h"
 
+#include <chrono>
 #include <cmath>
 #include <new>
 #if defined(__SSE2__)
@@ -78,6 +79,22 @@ __attribute__((noinline)) void respond(Ball& bi, Ball& bj) {
 }
 }  // namespace collide
 
+namespace {
+// Ball i's row of the all-pairs loop: its touching pairs with the later balls, in order; how
+// many touched.
+int collideRow(Ball& bi, BallList& balls, int i, int last) {
+    int found = 0;
+    for (int j = i + 1; j <= last; ++j) {
+        Ball& bj = balls[j];
+        if (touching(bi.x, bi.y, bi.radius, bj.x, bj.y, bj.radius)) {
+            respond(bi, bj);
+            ++found;
+        }
+    }
+    return found;
+}
+}  // namespace
+
 void resolveCollisionsAllPairs(BallList& balls) {
     const int last = lastIndex(balls);
     for (int i = 1; i < last; ++i)
@@ -90,6 +107,14 @@ CollisionPass::~CollisionPass() = default;
 void CollisionPass::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) {
     workers_ = workers && workers->threads() > 1 ? std::move(workers) : nullptr;
     parallelFrom_ = fromBalls;
+    choice_.setThreads(workers_ ? workers_->threads() : 1, shareFromCores_);
+}
+
+void CollisionPass::setSharedResponse(int threads, int64_t fromPairs, int fromCores) {
+    maxResponders_ = threads < 1 ? 1 : threads > 32 ? 32 : threads;
+    respondFromPairs_ = fromPairs;
+    shareFromCores_ = fromCores;
+    choice_.setThreads(workers_ ? workers_->threads() : 1, shareFromCores_);
 }
 
 void CollisionPass::run(BallList& balls) {
@@ -100,13 +125,32 @@ void CollisionPass::run(BallList& balls) {
         resolveCollisionsAllPairs(balls);
         return;
     }
+    if (!workers_ || last < parallelFrom_) {
+        runOn(balls, last, ThreadChoice::Rung{1, false}, false);
+        return;
+    }
+    // The pool's fields: on the threads chosen for this tick, timed for the next choice.
+    const int rung = forced_.threads > 0 ? -1 : choice_.next();
+    const ThreadChoice::Rung r = rung < 0 ? forced_ : choice_.rungs()[rung];
+    const double cpu0 = Workers::processCpuSeconds();
+    const auto t0 = std::chrono::steady_clock::now();
+    runOn(balls, last, r, true);
+    stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    stats_.cpuSeconds = Workers::processCpuSeconds() - cpu0;
+    if (rung >= 0) choice_.took(rung, stats_.seconds);
+}
+
+void CollisionPass::runOn(BallList& balls, int last, ThreadChoice::Rung r, bool counting) {
     try {
         build(balls, last);
-        if (workers_ && last >= parallelFrom_) {
-            runThreaded(balls, last);
+        if (r.threads > 1) {
+            runThreaded(balls, last, r.threads, r.shared);
             return;
         }
         contacts_.reserve(last);
+        // Counted on one thread too, so that the rounds on several are sized when the choice
+        // comes back to them.
+        if (counting) lastCount_.resize(static_cast<size_t>(last) + 1, 0);
     } catch (const std::bad_alloc&) {
         // No room for the grid: the all-pairs loop needs none. The pairs handled so far (none
         // before the first is found) are the loop's first ones, so it starts over cleanly.
@@ -118,17 +162,20 @@ void CollisionPass::run(BallList& balls) {
     for (int i = 1; i < last; ++i) {
         Ball& bi = balls[i];
         if (classOf_[i] == kEverywhere) {
-            for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
+            const int found = collideRow(bi, balls, i, last);
+            if (counting) lastCount_[i] = found;
             continue;
         }
         contacts_.clear();
         if (!findContacts(balls, i, contacts_, &stats_.candidates, true)) {
             // A crowded ball: its row of the all-pairs loop as it stands.
-            for (int j = i + 1; j <= last; ++j) collidePair(bi, balls[j]);
+            const int found = collideRow(bi, balls, i, last);
+            if (counting) lastCount_[i] = found;
             continue;
         }
         // Every listed pair passed the contact test, and positions have not changed since.
         respondAll(bi, balls, contacts_.data(), contacts_.data() + contacts_.size(), contacts_.data() + contacts_.size());
+        if (counting) lastCount_[i] = static_cast<int32_t>(contacts_.size());
     }
 }
 

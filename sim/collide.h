@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "sim/ball.h"
+#include "sim/threadChoice.h"
 #include "sim/workers.h"
 
 namespace plx {
@@ -60,11 +61,14 @@ public:
     static constexpr int kShareThreads = 12;
     static constexpr int64_t kShareFromPairs = 50000;
     static constexpr int kShareFromCores = 8;
-    void setSharedResponse(int threads, int64_t fromPairs, int fromCores = kShareFromCores) {
-        maxResponders_ = threads < 1 ? 1 : threads > 32 ? 32 : threads;
-        respondFromPairs_ = fromPairs;
-        shareFromCores_ = fromCores;
-    }
+    void setSharedResponse(int threads, int64_t fromPairs, int fromCores = kShareFromCores);
+
+    // How many threads take part, the caller's among them, and whether the response may be
+    // shared out, in place of the pass's own choice (threads 0: its own choice again). The
+    // pass chooses from the times of its ticks: the caller's thread alone when more threads
+    // do not make the tick faster, and never more than the pool has (see ThreadChoice).
+    void forceThreads(int threads, bool shared) { forced_ = ThreadChoice::Rung{threads < 0 ? 0 : threads, shared}; }
+    const ThreadChoice& threadChoice() const { return choice_; }
 
     // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair and 4 more
     // with the response shared out, is about twice this); for tests, which make it small to
@@ -81,13 +85,19 @@ public:
         size_t keptPairs = 0;      // capacity of the kept pair lists
         int64_t pairs = 0;         // touching pairs of the tick before, which the sharing goes by (threaded runs only)
         int responders = 0;        // threads the ordered response was shared out over (0: the caller's alone)
+        int threads = 1;           // threads that took part (pool fields only)
+        double seconds = 0;        // the pass's time, pool fields only
+        double cpuSeconds = 0;     // the process's CPU time meanwhile (0 where the system cannot tell)
     };
     const Stats& stats() const { return stats_; }
 
 private:
     // The pass's entry (collide.cpp).
+    void runOn(BallList& balls, int last, ThreadChoice::Rung rung, bool counting);
     int allPairsBelow_;
     Stats stats_;
+    ThreadChoice choice_;
+    ThreadChoice::Rung forced_{0, false};
 
     // The broad phase (collide_broadphase.cpp): the radius classes' grids over the box.
     bool build(const BallList& balls, int last);
@@ -122,7 +132,7 @@ private:
 
     // Rounds of pairs found ahead on the pool (collide_rounds.cpp): a round's part p holds the
     // lists of balls [partBegin_[p], partStop_[p]); ball i's list is lists_[p][first_[i] .. end_[i]).
-    void runThreaded(BallList& balls, int last);
+    void runThreaded(BallList& balls, int last, int threads, bool share);
     template <class At>
     void streamPart(const BallList& balls, int from, int to, At at);
     size_t budget_ = size_t(1) << 21;

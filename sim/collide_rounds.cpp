@@ -203,21 +203,22 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
     }
 }
 
-void CollisionPass::runThreaded(BallList& balls, int last) {
+void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool share) {
     const size_t n = static_cast<size_t>(last) + 1;
-    const int parts = kPartsPerThread * workers_->threads();
+    threads = std::min(threads, workers_->live());
+    stats_.threads = threads;
+    const int parts = kPartsPerThread * threads;
     // The response is shared out when the last tick found enough pairs to pay for the waits,
-    // over no more threads than take bands besides the one that orders the pairs (each strip's
+    // over no more threads than take part besides the one that orders the pairs (each strip's
     // thread may wait for the others').
     responders_ = 0;
     {
         int64_t pairs = 0;
         for (size_t i = 1; i < std::min(n, lastCount_.size()); ++i) pairs += lastCount_[i];
         stats_.pairs = pairs;
-        const int live = workers_->live();
         // (A pair's wait holds a ball's place in 16 bits: lists of up to 32767 balls.)
-        if (maxResponders_ > 1 && n <= 0x8000 && pairs >= respondFromPairs_ && live >= shareFromCores_)
-            responders_ = std::min(maxResponders_, live - 1);
+        if (share && maxResponders_ > 1 && n <= 0x8000 && pairs >= respondFromPairs_ && threads >= shareFromCores_)
+            responders_ = std::min(maxResponders_, threads - 1);
         if (responders_ < 2) responders_ = 0;
     }
     const bool shared = responders_ > 0;
@@ -322,14 +323,14 @@ void CollisionPass::runThreaded(BallList& balls, int last) {
                 else
                     respondShare(balls, k - parts - 1, parts, from, firstRound, lastRound);
             };
-            workers_->start(parts + 1 + responders_, job);
+            workers_->start(parts + 1 + responders_, job, threads);
             workers_->finish();
             from = to;
             continue;
         }
         // The caller handles each part's pairs as soon as that part is found, while the other
         // threads find the later parts (or it finds one itself when it would only wait).
-        workers_->start(parts, find);
+        workers_->start(parts, find, threads);
         for (int p = 0; p < parts; ++p) {
             while (partDone_[p].get() == 0)
                 if (!workers_->helpOne()) {

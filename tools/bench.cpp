@@ -186,6 +186,36 @@ static void BM_CollisionsResponders(benchmark::State& state) {
 }
 BENCHMARK(BM_CollisionsResponders)->Apply(responderCounts);
 
+// The collision pass on each rung that its choice of threads goes by (third argument: the
+// rung, from the caller's thread alone up), forced, beside the pass's own choice (rung -1),
+// which prints the rung it settled on.
+void rungs(benchmark::internal::Benchmark* b) {
+    ThreadChoice ladder;
+    ladder.setThreads(Workers::cores(), CollisionPass::kShareFromCores);
+    for (int n : {5000, 8000, 32767})
+        for (int random : {1, 0})
+            for (int rung = -1; rung < static_cast<int>(ladder.rungs().size()); ++rung) b->Args({n, random, rung});
+    b->ArgNames({"balls", "random", "rung"})->Unit(benchmark::kMicrosecond);
+}
+
+static void BM_CollisionsRung(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CollisionPass& pass = f.screen.collisionPass();
+    const int rung = static_cast<int>(state.range(2));
+    if (rung >= 0) {
+        const ThreadChoice::Rung r = pass.threadChoice().rungs()[rung];
+        pass.forceThreads(r.threads, r.shared);
+    }
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+    }
+    state.counters["threads"] = pass.stats().threads;
+    state.counters["responders"] = pass.stats().responders;
+    state.counters["settled"] = pass.threadChoice().settled();
+}
+BENCHMARK(BM_CollisionsRung)->Apply(rungs);
+
 // Crowded to densest fields (full size 1500 to 32767: at 32767 every ball touches every other)
 // on one thread: the collision pass against the all-pairs pass.
 void denseSizes(benchmark::internal::Benchmark* b) {

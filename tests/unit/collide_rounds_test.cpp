@@ -30,8 +30,8 @@ struct PassRun {
     int threads;
     size_t budget;   // 0: the default
     int share = 0;   // the ordered response shared out over up to this many threads from the
-                     // first tick on, whatever the pool's size and the field's pairs (0: as
-                     // the window runs it)
+                     // first tick on, on every thread, whatever the pool's size and the field's
+                     // pairs (0: as the window runs it, on the threads the pass chooses)
 };
 const PassRun kRuns[] = {{1, 0},      {1, 64},      {2, 0},        {2, 64},      {3, 500},
                          {8, 64},     {8, 0},       {16, 3000},    {3, 0, 2},    {4, 64, 3},
@@ -44,7 +44,10 @@ void expectAllPairsBits(const BallList& start, float hw, float hh, int ticks, co
     CollisionPass pass(0);
     if (run.threads > 1) pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
     if (run.budget) pass.setPairBudget(run.budget);
-    if (run.share) pass.setSharedResponse(run.share, 0, 1);
+    if (run.share) {
+        pass.setSharedResponse(run.share, 0, 1);
+        pass.forceThreads(run.threads, true);
+    }
     for (int t = 0; t < ticks; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);
@@ -136,6 +139,7 @@ TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
         sp.setWorkers(std::make_shared<Workers>(6), 0);
         sp.setPairBudget(100000);
         sp.setSharedResponse(share, 0, 1);
+        sp.forceThreads(6, true);
         for (int t = 0; t < 2; ++t) {
             resolveCollisionsAllPairs(ref);
             sp.run(shared);

@@ -22,7 +22,10 @@ void expectAllPairsBits(const BallList& start, float hw, float hh, int threads, 
     CollisionPass pass(0);
     pass.setWorkers(std::make_shared<Workers>(threads), 0);
     if (budget) pass.setPairBudget(budget);
-    if (share) pass.setSharedResponse(share, 0, 1);
+    if (share) {
+        pass.setSharedResponse(share, 0, 1);
+        pass.forceThreads(threads, true);
+    }
     for (int t = 0; t < 4; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);
