@@ -3,7 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
 namespace plx {
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
 namespace plx {
 namespace {

@@ -74,7 +74,7 @@ if [[ $arg == linux || $arg == linux-hack ]]; then
 fi
 
 export PLX_WINE_TEMPLATE=$PWD/build/wine-template
-source tests/e2e/lib/wine-env.sh
+source tests/support/wine-env.sh
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winedbg.exe=d"
 what="PLX.scr $arg"
 case $arg in /p|/P) what="the preview in build/win64/plxhost.exe" ;; esac

@@ -8,7 +8,7 @@ bash scripts/install-deps.sh
 echo "screenshot: building"
 bash scripts/build.sh >/dev/null
 export PLX_WINE_TEMPLATE=$PWD/build/wine-template
-source tests/e2e/lib/wine-env.sh
+source tests/support/wine-env.sh
 plx_session_start
 echo "screenshot: running PLX.scr /s"
 plx_wine_bg "$PLX_SESSION_DIR/scr.log" build/win64/PLX.scr /s

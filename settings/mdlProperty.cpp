@@ -2,11 +2,17 @@
 
 #include <limits>
 
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
 namespace plx {
 
 const char* const settingsRoot = "HKCU\\Software\\VESK\\PLX\\";
+
+std::string valueName(const std::string& fullName) {
+    const std::string root = settingsRoot;
+    if (fullName.size() <= root.size() || fullName.compare(0, root.size(), root) != 0) return {};
+    return fullName.substr(root.size());
+}
 
 std::string SettingsStore::readSetting(const std::string& fullName, const std::string& defaultText,
                                        bool* readable) {

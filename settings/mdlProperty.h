@@ -8,6 +8,9 @@
 namespace plx {
 
 extern const char* const settingsRoot;  // "HKCU\\Software\\VESK\\PLX\\"
+// The value name in a full name ("MAX_MAL" of settingsRoot + "MAX_MAL"); empty for the root
+// itself and for a name outside it. For the backends that keep value names alone.
+std::string valueName(const std::string& fullName);
 
 // Where the texts live. Names are full names: settingsRoot followed by the value name.
 class RegistryBackend {

@@ -12,7 +12,7 @@
 #include "screen/frmScreen.h"
 #include "screen/nullScreenHost.h"
 #include "screen/raster.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "sim/collide.h"
 #include "sim/motion.h"
 

@@ -47,9 +47,9 @@
 #include <string>
 #include <thread>
 
-#include "app/win32_app.h"
-#include "settings/memory_registry.h"
-#include "settings/win32_registry.h"
+#include "win32/win32_app.h"
+#include "settings/memoryRegistry.h"
+#include "win32/win32_registry.h"
 #include "sim/workers.h"
 #include "win32/win32_text.h"
 

@@ -8,7 +8,7 @@
 #   bash tools/wine-measure.sh [WIN_BUILD_DIR [BASE_WIN_BUILD_DIR]]   (default build/win64)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-source tests/e2e/lib/wine-env.sh
+source tests/support/wine-env.sh
 WIN_BUILD=$(realpath "${1:-build/win64}")
 BASE_BUILD=${2:+$(realpath "$2")}
 ROUNDS=${PLX_MEASURE_ROUNDS:-1}

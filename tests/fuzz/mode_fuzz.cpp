@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "app/mdlMain.h"
-#include "settings/numtext.h"
+#include "settings/numText.h"
 
 namespace {
 plx::Mode modelMode(std::string_view s) {

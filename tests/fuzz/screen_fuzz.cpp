@@ -13,7 +13,7 @@
 #include "screen/frmScreen.h"
 #include "screen/nullScreenHost.h"
 #include "screen/raster.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "tests/support/balls.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "screen/frmScreen.h"
 #include "screen/surface.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 
 namespace plx::test {
 

@@ -4,7 +4,7 @@ set -uo pipefail
 SIM=${1:?usage: plxsim_test.sh PLXSIM}
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-source "$(dirname "$0")/../e2e/lib/check.sh"
+source "$(dirname "$0")/../support/check.sh"
 
 # Floats print with %.9g and read back to the same bits.
 printf '# a comment\n\nfield 1000.5 800\nball 0.1 -0.2 0.3 1e-3 100 4.6415889 255\n' >"$tmp/f.txt"

@@ -1,5 +1,5 @@
 // Collision response to the bit: a table of awkward touching pairs whose expected velocities
-// come from collide_golden_ref.py, a reference computed apart from this code (each expression
+// come from collide_goldenRef.py, a reference computed apart from this code (each expression
 // in double, each stored value rounded once to single). Every row gives other bits when the
 // parts are not rounded to single, when the velocities are written in the familiar
 // tangential-plus-normal form, when the radius sum is rounded before it is squared, or when

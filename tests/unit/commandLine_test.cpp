@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "settings/memory_registry.h"
-#include "settings/override_registry.h"
+#include "settings/memoryRegistry.h"
+#include "settings/overrideRegistry.h"
 
 using namespace plx;
 

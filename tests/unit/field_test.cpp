@@ -11,7 +11,7 @@
 #include "screen/frmScreen.h"
 #include "screen/raster.h"
 #include "screen/nullScreenHost.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 #include "tests/support/balls.h"
 #include "tests/support/recording.h"
 

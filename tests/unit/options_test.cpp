@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 
 using namespace plx;
 

@@ -10,7 +10,7 @@
 #include "screen/frmScreen.h"
 #include "screen/nullScreenHost.h"
 #include "screen/raster.h"
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 
 using namespace plx;
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/memory_registry.h"
+#include "settings/memoryRegistry.h"
 
 using namespace plx;
 
@@ -40,6 +40,22 @@ const std::vector<Getter>& getters() {
 
 TEST(SettingsStore, RootIsTheUserKeyOfThePlxSettings) {
     EXPECT_STREQ(settingsRoot, "HKCU\\Software\\VESK\\PLX\\");
+}
+
+TEST(SettingsStore, ValueNameIsWhatFollowsTheRootAndNothingOutsideIt) {
+    const std::string root = settingsRoot;
+    const struct {
+        std::string fullName, name;
+    } cases[] = {
+        {root + "MAX_MAL", "MAX_MAL"},
+        {root + "A", "A"},
+        {root, ""},                                  // the key itself names no value
+        {"HKCU\\Software\\VESK\\PLXMAX_MAL", ""},  // one separator short
+        {"HKCU\\Software\\Other\\MAX_MAL", ""},
+        {"MAX_MAL", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(valueName(c.fullName), c.name) << c.fullName;
 }
 
 TEST(SettingsStore, FreshProfileGivesEachDefaultAndStoresItsText) {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/win32_app.h"
+#include "win32/win32_app.h"
 #include "tests/support/win32_pump.h"
 
 using namespace plx;

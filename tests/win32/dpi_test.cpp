@@ -12,8 +12,8 @@
 #include <string>
 
 #include "app/mdlProsmotr.h"
-#include "screen/win32_frmScreen.h"
-#include "settings/memory_registry.h"
+#include "win32/win32_screenWindow.h"
+#include "settings/memoryRegistry.h"
 #include "tests/support/win32_pump.h"
 
 using namespace plx;

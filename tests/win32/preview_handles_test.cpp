@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "app/win32_app.h"
+#include "win32/win32_app.h"
 
 using namespace plx;
 

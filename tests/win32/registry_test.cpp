@@ -7,7 +7,7 @@
 #include <string>
 
 #include "settings/mdlProperty.h"
-#include "settings/win32_registry.h"
+#include "win32/win32_registry.h"
 
 using namespace plx;
 

@@ -3,7 +3,7 @@
 # field on the pool's threads as a hack, a given window that goes away while drawing, and the
 # own window through both gestures to the double-click.
 #   plx_smoke_test.sh PLX HOST
-source "$(dirname "$0")/../e2e/lib/x11-session.sh"
+source "$(dirname "$0")/../support/x11-session.sh"
 PLX=$(realpath "$1")
 HOSTPROG=$(realpath "$2")
 plx_x11_session_start 640x480x24
