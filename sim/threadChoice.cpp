@@ -10,22 +10,30 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     for (int t = 1; t < threads; t *= 2) counts.push_back(t);
     counts.push_back(threads);
     rungs_.clear();
-    for (int t : counts) {
-        rungs_.push_back({t, false});
-        if (t >= shareFrom && t >= 3) rungs_.push_back({t, true});
-    }
-    begin(static_cast<int>(rungs_.size()) - 1);
+    for (int t : counts) rungs_.push_back({t, false});
+    const int topPlain = static_cast<int>(rungs_.size()) - 1;
+    if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
+    settle(topPlain);
 }
 
-void ThreadChoice::begin(int at) {
+void ThreadChoice::Times::add(double w, double c) {
+    wall.push_back(w);
+    cpu.push_back(c);
+    if (wall.size() > static_cast<size_t>(kTryTicks)) {
+        wall.erase(wall.begin());
+        cpu.erase(cpu.begin());
+    }
+}
+
+void ThreadChoice::settle(int at) {
     at_ = at;
     trying_ = -1;
     tried_.clear();
     recent_.clear();
     settledTime_ = 0;
-    interval_ = kMinInterval;
-    countdown_ = 2;
-    direction_ = -1;
+    tick_ = 0;
+    due_[0] = due_[1] = 2;
+    interval_[0] = interval_[1] = kMinInterval;
 }
 
 double ThreadChoice::median(std::vector<double> v) {
@@ -35,53 +43,71 @@ double ThreadChoice::median(std::vector<double> v) {
     return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
+    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * kCpuCost;
+    return upperWall < lowerWall * kPays && cheapEnough;
+}
+
 int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
+    if (recent_.size() == 0) return at_;
     const int top = static_cast<int>(rungs_.size()) - 1;
-    if (countdown_ > 0 || recent_.empty() || top == 0) return at_;
-    if (at_ + direction_ < 0 || at_ + direction_ > top) direction_ = -direction_;
-    trying_ = at_ + direction_;
+    const bool below = at_ > 0 && due_[0] <= tick_, above = at_ < top && due_[1] <= tick_;
+    if (!below && !above) return at_;
+    // Both due: the side not tried last.
+    const int side = below && above ? 1 - last_ : above ? 1 : 0;
+    last_ = side;
+    trying_ = at_ + (side ? 1 : -1);
     tryTicks_ = 0;
     tried_.clear();
     return trying_;
 }
 
-void ThreadChoice::took(int rung, double time) {
+void ThreadChoice::endTry(bool move) {
+    const int side = trying_ > at_ ? 1 : 0;
+    if (move) {
+        at_ = trying_;
+        recent_ = tried_;
+        // The next rung the same way soon; the way back after the usual wait.
+        interval_[0] = interval_[1] = kMinInterval;
+        due_[side] = tick_ + 1;
+        due_[1 - side] = tick_ + kMinInterval;
+    } else {
+        interval_[side] = std::min(interval_[side] * 2, kMaxInterval);
+        due_[side] = tick_ + interval_[side];
+    }
+    settledTime_ = median(recent_.wall);
+    trying_ = -1;
+}
+
+void ThreadChoice::took(int rung, double wall, double cpu) {
     if (trying_ >= 0 && rung == trying_) {
         if (tryTicks_++ == 0) return;  // the first tick on a rung wakes threads and warms caches
-        tried_.push_back(time);
-        if (static_cast<int>(tried_.size()) < kTryTicks) return;
-        const double here = median(recent_), there = median(tried_);
-        const bool up = trying_ > at_;
-        const bool move = up ? there < here * kPays : there * kPays <= here;
-        if (move) {
-            at_ = trying_;
-            recent_ = tried_;
-            interval_ = kMinInterval;
-            countdown_ = 1;  // the next rung the same way soon
-        } else {
-            direction_ = -direction_;
-            interval_ = std::min(interval_ * 2, kMaxInterval);
-            countdown_ = interval_;
+        tried_.add(wall, cpu);
+        const double here = median(recent_.wall);
+        if (wall > here * kClearlySlower) {
+            endTry(false);
+            return;
         }
-        settledTime_ = median(recent_);
-        trying_ = -1;
+        if (static_cast<int>(tried_.size()) < kTryTicks) return;
+        const double there = median(tried_.wall), cpuHere = median(recent_.cpu), cpuThere = median(tried_.cpu);
+        // Up when the rung above pays; down when this one does not pay over the one below.
+        endTry(trying_ > at_ ? pays(here, cpuHere, there, cpuThere) : !pays(there, cpuThere, here, cpuHere));
         return;
     }
     if (rung != at_) return;
-    recent_.push_back(time);
-    if (recent_.size() > static_cast<size_t>(kTryTicks)) recent_.erase(recent_.begin());
-    if (countdown_ > 0) --countdown_;
+    recent_.add(wall, cpu);
+    ++tick_;
     if (settledTime_ == 0) {
-        settledTime_ = time;
+        settledTime_ = wall;
         return;
     }
     // The load or the field changed: the last choice may be wrong now.
-    const double now = median(recent_);
+    const double now = median(recent_.wall);
     if (recent_.size() == static_cast<size_t>(kTryTicks) && (now > settledTime_ * 1.5 || now * 1.5 < settledTime_)) {
         settledTime_ = now;
-        interval_ = kMinInterval;
-        countdown_ = 0;
+        interval_[0] = interval_[1] = kMinInterval;
+        due_[0] = due_[1] = tick_;
     }
 }
 

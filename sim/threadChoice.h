@@ -1,10 +1,13 @@
 #pragma once
 // How many threads a pass runs on, chosen from what its ticks take on this machine now. The
 // settings form a ladder from the caller's thread alone to every thread the process may run
-// on; the choice stays on one rung and now and then tries a neighbour for a few ticks: it
-// moves up when that makes the tick clearly faster, and down when the rung below is about as
-// fast. A change of the tick's time by half or more (the load, the field) tries again soon.
-// The choice changes only how fast a tick is, never what it computes.
+// on; the choice stays on one rung and now and then tries a neighbour for a few ticks. A rung
+// pays over the one below it when its ticks are clearly faster without costing much more CPU:
+// the choice moves up to a rung that pays, and down from one that does not. A neighbour that did not pay is tried again after
+// twice as long as the last time, up to a bound; a change of the tick's time by half or more
+// (the load, the field) makes every neighbour worth a try again soon. The choice changes only
+// how fast a tick is, never what it computes.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -16,40 +19,55 @@ public:
         int threads;  // threads that take part, the caller's among them
         bool shared;  // the ordered response shared out (where the field allows it)
     };
-    // Rungs for a pool of `threads` (at least 1): 1, 2, 4, 8, ... and `threads` itself, each
-    // from `shareFrom` threads on also with the response shared out. Starts on the top rung,
-    // which pays on an idle machine, and tries the one below after a few ticks.
+    // Rungs for a pool of `threads` (at least 1): 1, 2, 4, 8, ... and `threads` itself, and
+    // above that, from `shareFrom` threads on, `threads` with the response shared out (where
+    // sharing pays, it pays most on every thread). Starts on every thread with the response on
+    // the caller's, which pays on an idle machine, and tries its neighbours after a few ticks.
     void setThreads(int threads, int shareFrom);
     const std::vector<Rung>& rungs() const { return rungs_; }
 
-    // The rung for the next tick, and what that tick took (in any unit, seconds say).
+    // The rung for the next tick, and what that tick took: its wall time and the CPU time
+    // the process used meanwhile (any units, the same each call; cpu 0 where the system
+    // cannot tell, and then the choice goes by the wall time alone).
     int next();
-    void took(int rung, double time);
+    void took(int rung, double wall, double cpu = 0);
 
     // The rung the choice has settled on (not a neighbour being tried).
     int settled() const { return at_; }
 
-    // A longer tick than a rung below must beat to be chosen: the rung above must take less
-    // than this share of the time.
+    // The rung above must take less than this share of the wall time to be chosen...
     static constexpr double kPays = 0.9;
+    // ... and no more than this multiple of the CPU time.
+    static constexpr double kCpuCost = 1.5;
+    // A tried tick this much slower than the rung's own ends the try at once.
+    static constexpr double kClearlySlower = 1.5;
     static constexpr int kTryTicks = 3;       // ticks timed on a neighbour, after one unused
-    static constexpr int kMinInterval = 4;    // ticks between tries after a move
-    static constexpr int kMaxInterval = 100;  // ... and at most, after tries that did not pay
+    static constexpr int kMinInterval = 4;    // ticks before a neighbour is tried again...
+    static constexpr int kMaxInterval = 128;  // ... at most, after tries that did not pay
 
 private:
+    struct Times {
+        std::vector<double> wall, cpu;
+        void add(double w, double c);
+        void clear() { wall.clear(), cpu.clear(); }
+        size_t size() const { return wall.size(); }
+    };
     static double median(std::vector<double> v);
-    void begin(int at);
+    static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
+    void settle(int at);
+    void endTry(bool move);
 
     std::vector<Rung> rungs_{{1, false}};
     int at_ = 0;
     int trying_ = -1;   // the neighbour being tried, or -1
     int tryTicks_ = 0;  // ticks taken on it so far
-    std::vector<double> tried_;
-    std::vector<double> recent_;  // the last ticks on at_, newest last
-    double settledTime_ = 0;      // the median on at_ when the choice last moved or tried
-    int countdown_ = 0;           // ticks to the next try
-    int interval_ = kMinInterval;
-    int direction_ = -1;  // the next neighbour to try: -1 below, +1 above
+    Times tried_;
+    Times recent_;              // the last ticks on at_, newest last
+    double settledTime_ = 0;    // the median on at_ when the choice last moved or tried
+    int64_t tick_ = 0;          // ticks taken on at_ so far
+    int64_t due_[2] = {0, 0};   // the tick from which the neighbour below (0) and above (1) may be tried
+    int interval_[2] = {kMinInterval, kMinInterval};
+    int last_ = 1;  // the side tried last
 };
 
 }  // namespace plx

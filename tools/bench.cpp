@@ -206,10 +206,14 @@ static void BM_CollisionsRung(benchmark::State& state) {
         const ThreadChoice::Rung r = pass.threadChoice().rungs()[rung];
         pass.forceThreads(r.threads, r.shared);
     }
+    double cpu = 0;
     for (auto _ : state) {
         moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
         pass.run(f.screen.balls);
+        cpu += pass.stats().cpuSeconds;
     }
+    // The whole process's CPU time per pass (every thread's), beside the caller's in "CPU".
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
     state.counters["threads"] = pass.stats().threads;
     state.counters["responders"] = pass.stats().responders;
     state.counters["settled"] = pass.threadChoice().settled();
