@@ -137,7 +137,10 @@ void CollisionPass::run(BallList& balls) {
     runOn(balls, last, r, true);
     stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     stats_.cpuSeconds = Workers::processCpuSeconds() - cpu0;
-    if (rung >= 0) choice_.took(rung, stats_.seconds, stats_.cpuSeconds);
+    if (rung >= 0) {
+        choice_.took(rung, stats_.seconds, stats_.cpuSeconds);
+        workers_->setPayingThreads(choice_.rungs()[choice_.settled()].threads);
+    }
 }
 
 void CollisionPass::runOn(BallList& balls, int last, ThreadChoice::Rung r, bool counting) {

@@ -40,7 +40,7 @@ public:
     // ... and no more than this multiple of the CPU time.
     static constexpr double kCpuCost = 1.5;
     // A tried tick this much slower than the rung's own ends the try at once.
-    static constexpr double kClearlySlower = 1.5;
+    static constexpr double kClearlySlower = 2.0;
     static constexpr int kTryTicks = 3;       // ticks timed on a neighbour, after one unused
     static constexpr int kMinInterval = 4;    // ticks before a neighbour is tried again...
     static constexpr int kMaxInterval = 128;  // ... at most, after tries that did not pay

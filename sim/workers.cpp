@@ -124,6 +124,8 @@ void Workers::start(int bands, const std::function<void(int)>& band, int threads
         return;
     }
     spawn();
+    // A job without a limit of its own takes the threads that pay now.
+    if (threads == INT_MAX) threads = paying_.load(std::memory_order_relaxed);
     const int helpers = std::max(0, std::min(threads, live()) - 1);
     job_ = &band;
     finished_.store(0, std::memory_order_relaxed);

@@ -126,10 +126,17 @@ public:
     int threads() const { return threads_; }
     // The threads that take bands, the caller's among them: threads() unless the system
     // refused some. Starts them if they are not yet running. Bands of one job may wait for
-    // each other only when the job has at most this many: each then has a thread of its own.
+    // each other only when the job is started with a limit of at most this many threads and
+    // has no more bands than that: each then has a thread of its own (see start).
     int live();
     // Runs band(0) .. band(bands - 1), each once, spread over the threads.
     void run(int bands, const std::function<void(int)>& band);
+
+    // The threads that a job without a limit of its own runs on, the caller's among them (at
+    // least 1; all of them until set): the collision pass sets it to the count its choice has
+    // settled on, so that the drawing's bands go where threads pay too.
+    void setPayingThreads(int threads) { paying_.store(threads < 1 ? 1 : threads, std::memory_order_relaxed); }
+    int payingThreads() const { return paying_.load(std::memory_order_relaxed); }
 
     // The same in three steps, so that the caller can use the bands' results as they come:
     // start hands the bands (at most 65535, taken in ascending order) to the other threads
@@ -138,7 +145,7 @@ public:
     // thread, start runs nothing and finish runs them all. `threads` limits the threads that
     // take part, the caller's among them (at least 1, at most live()): exactly that many join
     // the job, however late the system runs them, so its bands may wait for each other when
-    // it has at most that many.
+    // it has at most that many. Without a limit, payingThreads() take part.
     void start(int bands, const std::function<void(int)>& band, int threads = INT_MAX);
     bool helpOne();
     void finish();
@@ -179,6 +186,7 @@ private:
     std::atomic<uint32_t> finished_{0};
     std::atomic<int32_t> finishing_{0};
     std::atomic<bool> stop_{false};
+    std::atomic<int> paying_{INT_MAX};
     // The job begun by start: its generation and band count (0: none).
     uint32_t started_ = 0;
     int startedBands_ = 0;

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -228,5 +229,31 @@ TEST(Workers, ManySmallJobsLoseNoWakeUp) {
         });
         EXPECT_GT(jobs, 1000);
         std::printf("%d threads: %d jobs\n", threads, jobs);
+    }
+}
+
+TEST(Workers, JobsWithoutALimitRunOnThePayingThreads) {
+    // The collision pass's choice sets how many threads pay; the drawing's jobs, which set no
+    // limit of their own, then run on no more at once. Bands that take a little while, so that
+    // every thread that may take one does.
+    Workers workers(4);
+    for (int paying : {1, 2, 4}) {
+        workers.setPayingThreads(paying);
+        std::atomic<int> running{0}, most{0};
+        std::atomic<bool> others{false};
+        const std::thread::id caller = std::this_thread::get_id();
+        for (int job = 0; job < 20; ++job)
+            workers.run(16, [&](int) {
+                const int now = running.fetch_add(1) + 1;
+                for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+                }
+                if (std::this_thread::get_id() != caller) others.store(true);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                running.fetch_sub(1);
+            });
+        EXPECT_LE(most.load(), paying) << paying << " paying";
+        if (paying == 1) {
+            EXPECT_FALSE(others.load()) << "one paying: the caller's thread alone";
+        }
     }
 }
