@@ -11,9 +11,8 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     counts.push_back(threads);
     rungs_.clear();
     for (int t : counts) rungs_.push_back({t, false});
-    const int topPlain = static_cast<int>(rungs_.size()) - 1;
     if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
-    settle(topPlain);
+    settle(0);
 }
 
 void ThreadChoice::Times::add(double w, double c) {
@@ -85,7 +84,8 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         if (tryTicks_++ == 0) return;  // the first tick on a rung wakes threads and warms caches
         tried_.add(wall, cpu);
         const double here = median(recent_.wall);
-        if (wall > here * kClearlySlower) {
+        // Two ticks both clearly slower (one may be the system's doing): not worth more.
+        if (tried_.size() == 2 && std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower) {
             endTry(false);
             return;
         }

@@ -21,8 +21,9 @@ public:
     };
     // Rungs for a pool of `threads` (at least 1): 1, 2, 4, 8, ... and `threads` itself, and
     // above that, from `shareFrom` threads on, `threads` with the response shared out (where
-    // sharing pays, it pays most on every thread). Starts on every thread with the response on
-    // the caller's, which pays on an idle machine, and tries its neighbours after a few ticks.
+    // sharing pays, it pays most on every thread). Starts on the caller's thread alone, which
+    // never loses much, and climbs from the second tick on as far as the rungs pay (on an
+    // idle machine, to the top plain rung within a few dozen ticks).
     void setThreads(int threads, int shareFrom);
     const std::vector<Rung>& rungs() const { return rungs_; }
 
@@ -39,7 +40,7 @@ public:
     static constexpr double kPays = 0.9;
     // ... and no more than this multiple of the CPU time.
     static constexpr double kCpuCost = 1.5;
-    // A tried tick this much slower than the rung's own ends the try at once.
+    // Two tried ticks this much slower than the rung's own end the try at once.
     static constexpr double kClearlySlower = 2.0;
     static constexpr int kTryTicks = 3;       // ticks timed on a neighbour, after one unused
     static constexpr int kMinInterval = 4;    // ticks before a neighbour is tried again...

@@ -32,8 +32,8 @@ struct PassRun {
     int threads;
     size_t budget;   // 0: the default
     int share = 0;   // the ordered response shared out over up to this many threads from the
-                     // first tick on, on every thread, whatever the pool's size and the field's
-                     // pairs (0: as the window runs it, on the threads the pass chooses)
+                     // first tick on, whatever the pool's size and the field's pairs (0: as the
+                     // window's pass shares it); every tick on `threads` threads
 };
 const PassRun kRuns[] = {{1, 0},      {1, 64},      {2, 0},        {2, 64},      {3, 500},
                          {8, 64},     {8, 0},       {16, 3000},    {3, 0, 2},    {4, 64, 3},
@@ -44,12 +44,13 @@ void expectAllPairsBits(const BallList& start, float hw, float hh, int ticks, co
                         CollisionPass::Stats* last = nullptr) {
     BallList ref = start, balls = start;
     CollisionPass pass(0);
-    if (run.threads > 1) pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
-    if (run.budget) pass.setPairBudget(run.budget);
-    if (run.share) {
-        pass.setSharedResponse(run.share, 0, 1);
+    if (run.threads > 1) {
+        pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
+        // Every tick on them, the response shared where the pass would share it.
         pass.forceThreads(run.threads, true);
     }
+    if (run.budget) pass.setPairBudget(run.budget);
+    if (run.share) pass.setSharedResponse(run.share, 0, 1);
     for (int t = 0; t < ticks; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);
@@ -126,6 +127,7 @@ TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
     BallList b = balls;
     CollisionPass pass(0);
     pass.setWorkers(std::make_shared<Workers>(4), 0);
+    pass.forceThreads(4, false);
     pass.setPairBudget(100000);
     pass.run(b);
     EXPECT_GT(pass.stats().streamed, 0);

@@ -75,9 +75,8 @@ TEST(ThreadChoice, LadderGoesFromOneThreadToThePoolAndNoFurther) {
         for (const ThreadChoice::Rung& r : c.rungs())
             got += (got.empty() ? "" : " ") + std::to_string(r.threads) + (r.shared ? "s" : "");
         EXPECT_EQ(got, k.want) << k.threads << " threads";
-        // It starts on every thread with the response on the caller's.
-        EXPECT_EQ(c.rungs()[c.settled()].threads, k.threads < 1 ? 1 : k.threads);
-        EXPECT_FALSE(c.rungs()[c.settled()].shared);
+        // It starts on the caller's thread alone.
+        EXPECT_EQ(c.settled(), 0);
     }
 }
 
@@ -128,7 +127,9 @@ TEST(ThreadChoice, FollowsTheLoadBothWays) {
     const Machine phases = [&](const ThreadChoice::Rung& r, int t) { return t >= 3000 && t < 5000 ? busy(r, t) : idle(r, t); };
     ThreadChoice c;
     c.setThreads(15, 8);
-    EXPECT_EQ(drive(c, phases, 0, 3000).threads, 15);
+    // From the caller's thread alone to every thread in a few dozen ticks.
+    EXPECT_EQ(drive(c, phases, 0, 40).threads, 15);
+    EXPECT_EQ(drive(c, phases, 40, 3000).threads, 15);
     // Ticks eight times as long: the choice tries again at once rather than after its pause.
     EXPECT_EQ(drive(c, phases, 3000, 3060).threads, 1);
     EXPECT_EQ(drive(c, phases, 3060, 5000).threads, 1);
