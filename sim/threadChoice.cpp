@@ -15,13 +15,19 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     settle(0);
 }
 
-void ThreadChoice::Times::add(double w, double c) {
+void ThreadChoice::Times::add(double w, double c, int keep) {
     wall.push_back(w);
     cpu.push_back(c);
-    if (wall.size() > static_cast<size_t>(kTryTicks)) {
+    if (wall.size() > static_cast<size_t>(keep)) {
         wall.erase(wall.begin());
         cpu.erase(cpu.begin());
     }
+}
+
+void ThreadChoice::Times::keepLast(int keep) {
+    if (wall.size() <= static_cast<size_t>(keep)) return;
+    wall.erase(wall.begin(), wall.end() - keep);
+    cpu.erase(cpu.begin(), cpu.end() - keep);
 }
 
 void ThreadChoice::settle(int at) {
@@ -32,6 +38,8 @@ void ThreadChoice::settle(int at) {
     settledTime_ = 0;
     tick_ = 0;
     due_[0] = due_[1] = 2;
+    quietUntil_ = 0;
+    confirming_ = -1;
     interval_[0] = interval_[1] = kMinInterval;
 }
 
@@ -51,10 +59,11 @@ int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
     if (recent_.size() == 0) return at_;
     const int top = static_cast<int>(rungs_.size()) - 1;
+    if (tick_ < quietUntil_) return at_;
     const bool below = at_ > 0 && due_[0] <= tick_, above = at_ < top && due_[1] <= tick_;
     if (!below && !above) return at_;
-    // Both due: the side not tried last.
-    const int side = below && above ? 1 - last_ : above ? 1 : 0;
+    // Both due: the side not tried last (the rung above first when it paid once).
+    const int side = confirming_ >= 0 && above ? 1 : below && above ? 1 - last_ : above ? 1 : 0;
     last_ = side;
     trying_ = at_ + (side ? 1 : -1);
     tryTicks_ = 0;
@@ -64,6 +73,15 @@ int ThreadChoice::next() {
 
 void ThreadChoice::endTry(bool move) {
     const int side = trying_ > at_ ? 1 : 0;
+    if (move && side == 1 && confirming_ != trying_) {
+        // A rung above that paid once is tried again at once: one try on a machine whose ticks
+        // vary by 2x pays by chance now and then, two in a row seldom.
+        confirming_ = trying_;
+        due_[1] = tick_;
+        trying_ = -1;
+        return;
+    }
+    confirming_ = -1;
     if (move) {
         at_ = trying_;
         recent_ = tried_;
@@ -71,18 +89,19 @@ void ThreadChoice::endTry(bool move) {
         interval_[0] = interval_[1] = kMinInterval;
         due_[side] = tick_ + 1;
         due_[1 - side] = tick_ + kMinInterval;
+        settledTime_ = median(recent_.wall);
     } else {
         interval_[side] = std::min(interval_[side] * 2, kMaxInterval);
         due_[side] = tick_ + interval_[side];
+        quietUntil_ = tick_ + kQuiet;
     }
-    settledTime_ = median(recent_.wall);
     trying_ = -1;
 }
 
 void ThreadChoice::took(int rung, double wall, double cpu) {
     if (trying_ >= 0 && rung == trying_) {
         if (tryTicks_++ == 0) return;  // the first tick on a rung wakes threads and warms caches
-        tried_.add(wall, cpu);
+        tried_.add(wall, cpu, kTryTicks);
         const double here = median(recent_.wall);
         // Two ticks both clearly slower (one may be the system's doing): not worth more.
         if (tried_.size() == 2 && std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower) {
@@ -96,18 +115,25 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         return;
     }
     if (rung != at_) return;
-    recent_.add(wall, cpu);
+    recent_.add(wall, cpu, kRecentTicks);
     ++tick_;
     if (settledTime_ == 0) {
         settledTime_ = wall;
         return;
     }
-    // The load or the field changed: the last choice may be wrong now.
+    // The load or the field changed: the last choice may be wrong now. A change by 2x waits
+    // out the quiet after a try that did not pay (a busy machine's ticks change that much
+    // now and then), one by 4x does not.
     const double now = median(recent_.wall);
-    if (recent_.size() == static_cast<size_t>(kTryTicks) && (now > settledTime_ * 1.5 || now * 1.5 < settledTime_)) {
-        settledTime_ = now;
+    if (recent_.size() < static_cast<size_t>(kRecentTicks) || !(now > 0)) return;
+    const double ratio = now > settledTime_ ? now / settledTime_ : settledTime_ / now;
+    if (ratio >= kChanged && (ratio >= kChangedMuch || tick_ >= quietUntil_)) {
+        // The newer half of the ticks is the new time (the median moved only when more than
+        // half were); the neighbours are tried against it once a few more have come.
+        recent_.keepLast(kRecentTicks / 2);
+        settledTime_ = median(recent_.wall);
         interval_[0] = interval_[1] = kMinInterval;
-        due_[0] = due_[1] = tick_;
+        due_[0] = due_[1] = quietUntil_ = tick_ + kRecentTicks / 2;
     }
 }
 

@@ -3,9 +3,11 @@
 // settings form a ladder from the caller's thread alone to every thread the process may run
 // on; the choice stays on one rung and now and then tries a neighbour for a few ticks. A rung
 // pays over the one below it when its ticks are clearly faster without costing much more CPU:
-// the choice moves up to a rung that pays, and down from one that does not. A neighbour that did not pay is tried again after
-// twice as long as the last time, up to a bound; a change of the tick's time by half or more
-// (the load, the field) makes every neighbour worth a try again soon. The choice changes only
+// the choice moves up to a rung that pays in two tries in a row, and down from one that does
+// not. A neighbour that did not pay is tried again after
+// twice as long as the last time, up to a bound, and no neighbour is tried for a while after
+// such a try; a change of the tick's time by 2x (the load, the field) makes both neighbours
+// worth a try again soon. The choice changes only
 // how fast a tick is, never what it computes.
 #include <cstddef>
 #include <cstdint>
@@ -42,14 +44,23 @@ public:
     static constexpr double kCpuCost = 1.5;
     // Two tried ticks this much slower than the rung's own end the try at once.
     static constexpr double kClearlySlower = 2.0;
-    static constexpr int kTryTicks = 3;       // ticks timed on a neighbour, after one unused
+    static constexpr int kTryTicks = 5;       // ticks timed on a neighbour, after one unused
+    static constexpr int kRecentTicks = 8;    // ticks on the rung itself that it is judged by
     static constexpr int kMinInterval = 4;    // ticks before a neighbour is tried again...
     static constexpr int kMaxInterval = 128;  // ... at most, after tries that did not pay
+    // Ticks without any try after one that did not pay, so that however the times vary (a
+    // busy machine's do by 2x and more) tries take a small share of the ticks.
+    static constexpr int kQuiet = 64;
+    // A change of the rung's own time by this factor makes both neighbours worth a try (after
+    // the quiet, unless it changed by the second factor).
+    static constexpr double kChanged = 2.0;
+    static constexpr double kChangedMuch = 4.0;
 
 private:
     struct Times {
         std::vector<double> wall, cpu;
-        void add(double w, double c);
+        void add(double w, double c, int keep);  // keeps the last `keep`
+        void keepLast(int keep);
         void clear() { wall.clear(), cpu.clear(); }
         size_t size() const { return wall.size(); }
     };
@@ -64,9 +75,11 @@ private:
     int tryTicks_ = 0;  // ticks taken on it so far
     Times tried_;
     Times recent_;              // the last ticks on at_, newest last
-    double settledTime_ = 0;    // the median on at_ when the choice last moved or tried
+    double settledTime_ = 0;    // the median on at_ when the choice last moved or saw a change
     int64_t tick_ = 0;          // ticks taken on at_ so far
     int64_t due_[2] = {0, 0};   // the tick from which the neighbour below (0) and above (1) may be tried
+    int64_t quietUntil_ = 0;    // ... and from which any may be
+    int confirming_ = -1;       // the rung above, when its last try paid
     int interval_[2] = {kMinInterval, kMinInterval};
     int last_ = 1;  // the side tried last
 };

@@ -45,15 +45,24 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 }  // namespace
 
-// The whole tick as the window runs it (no copy to the window).
+// The whole tick as the window runs it (no copy to the window), with the share of ticks whose
+// collision pass ran on a rung other than the one its choice settled on ("trying") and the
+// threads of that rung at the end ("threads").
 static void BM_FrameTick(benchmark::State& state) {
     Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::vector<PixelRect> boxes;
+    const CollisionPass& pass = f.screen.collisionPass();
+    int64_t trying = 0;
     for (auto _ : state) {
         f.screen.frameTick();
         f.surface.takeDirtyRects(boxes);
         benchmark::DoNotOptimize(boxes.data());
+        const ThreadChoice& c = pass.threadChoice();
+        if (pass.stats().threads != c.rungs()[c.settled()].threads) ++trying;
     }
+    const ThreadChoice& c = pass.threadChoice();
+    state.counters["trying"] = static_cast<double>(trying) / static_cast<double>(state.iterations());
+    state.counters["threads"] = c.rungs()[c.settled()].threads;
 }
 BENCHMARK(BM_FrameTick)->Apply(sizes);
 

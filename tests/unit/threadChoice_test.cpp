@@ -127,12 +127,12 @@ TEST(ThreadChoice, FollowsTheLoadBothWays) {
     const Machine phases = [&](const ThreadChoice::Rung& r, int t) { return t >= 3000 && t < 5000 ? busy(r, t) : idle(r, t); };
     ThreadChoice c;
     c.setThreads(15, 8);
-    // From the caller's thread alone to every thread in a few dozen ticks.
-    EXPECT_EQ(drive(c, phases, 0, 40).threads, 15);
-    EXPECT_EQ(drive(c, phases, 40, 3000).threads, 15);
-    // Ticks eight times as long: the choice tries again at once rather than after its pause.
-    EXPECT_EQ(drive(c, phases, 3000, 3060).threads, 1);
-    EXPECT_EQ(drive(c, phases, 3060, 5000).threads, 1);
+    // From the caller's thread alone to every thread within a hundred ticks.
+    EXPECT_EQ(drive(c, phases, 0, 100).threads, 15);
+    EXPECT_EQ(drive(c, phases, 100, 3000).threads, 15);
+    // Ticks eight times as long: the choice tries again soon rather than after its pause.
+    EXPECT_EQ(drive(c, phases, 3000, 3050).threads, 1);
+    EXPECT_EQ(drive(c, phases, 3050, 5000).threads, 1);
     // Idle again: the caller's thread alone takes as long as before, so only the next try finds
     // out, within its bound.
     EXPECT_EQ(drive(c, phases, 5000, 5000 + ThreadChoice::kMaxInterval + 60).threads, 15);
@@ -150,4 +150,21 @@ TEST(ThreadChoice, NoiseDoesNotMoveAGoodChoice) {
     const Outcome r = drive(c, noisy, 0, 3000, 1500);
     EXPECT_EQ(r.threads, 15);
     EXPECT_LT(r.offTicks, 200);
+}
+
+TEST(ThreadChoice, TriesStayFewWhenEveryTickVaries) {
+    // A busy machine: each tick takes 1x to 3x its time at random, and threads buy nothing.
+    // The medians jump by 2x now and then, which would call for tries all the time; they still
+    // take a small share of the ticks, and the choice stays low.
+    uint32_t seed = 12345;
+    const Machine busy = [&](const ThreadChoice::Rung& r, int) {
+        seed = seed * 1664525u + 1013904223u;
+        const double u = static_cast<double>(seed >> 8) / 16777216.0;
+        return Tick{(100.0 + r.threads) * (1 + 2 * u), 100.0 + r.threads};
+    };
+    ThreadChoice c;
+    c.setThreads(15, 8);
+    const Outcome r = drive(c, busy, 0, 4000, 3000);
+    EXPECT_LE(r.threads, 2);
+    EXPECT_LT(r.offTicks, 3000 * 0.12);
 }
