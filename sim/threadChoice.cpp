@@ -57,10 +57,11 @@ bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, dou
 
 int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
-    if (recent_.size() == 0) return at_;
+    if (recent_.size() < static_cast<size_t>(kTryTicks)) return at_;  // too few to judge by
     const int top = static_cast<int>(rungs_.size()) - 1;
     if (tick_ < quietUntil_) return at_;
-    const bool below = at_ > 0 && due_[0] <= tick_, above = at_ < top && due_[1] <= tick_;
+    // While a rung above waits for its second try, no other is tried.
+    const bool below = at_ > 0 && due_[0] <= tick_ && confirming_ < 0, above = at_ < top && due_[1] <= tick_;
     if (!below && !above) return at_;
     // Both due: the side not tried last (the rung above first when it paid once).
     const int side = confirming_ >= 0 && above ? 1 : below && above ? 1 - last_ : above ? 1 : 0;
@@ -74,10 +75,10 @@ int ThreadChoice::next() {
 void ThreadChoice::endTry(bool move) {
     const int side = trying_ > at_ ? 1 : 0;
     if (move && side == 1 && confirming_ != trying_) {
-        // A rung above that paid once is tried again at once: one try on a machine whose ticks
-        // vary by 2x pays by chance now and then, two in a row seldom.
+        // A rung above that paid once is tried again after a few more ticks here: one try on a
+        // machine whose ticks vary by 2x pays by chance now and then, two in a row seldom.
         confirming_ = trying_;
-        due_[1] = tick_;
+        due_[1] = tick_ + kTryTicks;
         trying_ = -1;
         return;
     }
@@ -85,10 +86,10 @@ void ThreadChoice::endTry(bool move) {
     if (move) {
         at_ = trying_;
         recent_ = tried_;
-        // The next rung the same way soon; the way back after the usual wait.
+        // The next rung the same way soon; the way back, just measured, after the quiet.
         interval_[0] = interval_[1] = kMinInterval;
         due_[side] = tick_ + 1;
-        due_[1 - side] = tick_ + kMinInterval;
+        due_[1 - side] = tick_ + kQuiet;
         settledTime_ = median(recent_.wall);
     } else {
         interval_[side] = std::min(interval_[side] * 2, kMaxInterval);
@@ -129,7 +130,10 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
     const double ratio = now > settledTime_ ? now / settledTime_ : settledTime_ / now;
     if (ratio >= kChanged && (ratio >= kChangedMuch || tick_ >= quietUntil_)) {
         // The newer half of the ticks is the new time (the median moved only when more than
-        // half were); the neighbours are tried against it once a few more have come.
+        // half were); the neighbours are tried against it once a few more have come, first
+        // the one below when the ticks got slower (fewer threads may pay now), else the one
+        // above.
+        last_ = now > settledTime_ ? 1 : 0;
         recent_.keepLast(kRecentTicks / 2);
         settledTime_ = median(recent_.wall);
         interval_[0] = interval_[1] = kMinInterval;

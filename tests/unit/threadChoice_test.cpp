@@ -135,7 +135,7 @@ TEST(ThreadChoice, FollowsTheLoadBothWays) {
     EXPECT_EQ(drive(c, phases, 3050, 5000).threads, 1);
     // Idle again: the caller's thread alone takes as long as before, so only the next try finds
     // out, within its bound.
-    EXPECT_EQ(drive(c, phases, 5000, 5000 + ThreadChoice::kMaxInterval + 60).threads, 15);
+    EXPECT_EQ(drive(c, phases, 5000, 5000 + ThreadChoice::kMaxInterval + 100).threads, 15);
 }
 
 TEST(ThreadChoice, NoiseDoesNotMoveAGoodChoice) {
