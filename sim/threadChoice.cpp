@@ -112,7 +112,15 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         if (static_cast<int>(tried_.size()) < kTryTicks) return;
         const double there = median(tried_.wall), cpuHere = median(recent_.cpu), cpuThere = median(tried_.cpu);
         // Up when the rung above pays; down when this one does not pay over the one below.
-        endTry(trying_ > at_ ? pays(here, cpuHere, there, cpuThere) : !pays(there, cpuThere, here, cpuHere));
+        if (trying_ > at_) {
+            // Every tried tick faster than every tick here: no second try needed.
+            const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
+                                 *std::min_element(recent_.wall.begin(), recent_.wall.end());
+            if (clearly && pays(here, cpuHere, there, cpuThere)) confirming_ = trying_;
+            endTry(pays(here, cpuHere, there, cpuThere));
+        } else {
+            endTry(!pays(there, cpuThere, here, cpuHere));
+        }
         return;
     }
     if (rung != at_) return;

@@ -3,8 +3,8 @@
 // settings form a ladder from the caller's thread alone to every thread the process may run
 // on; the choice stays on one rung and now and then tries a neighbour for a few ticks. A rung
 // pays over the one below it when its ticks are clearly faster without costing much more CPU:
-// the choice moves up to a rung that pays in two tries in a row, and down from one that does
-// not. A neighbour that did not pay is tried again after
+// the choice moves up to a rung that pays in two tries in a row (or in one whose every tick
+// was faster than every tick here), and down from one that does not. A neighbour that did not pay is tried again after
 // twice as long as the last time, up to a bound, and no neighbour is tried for a while after
 // such a try; a change of the tick's time by 2x (the load, the field) makes both neighbours
 // worth a try again soon. The choice changes only

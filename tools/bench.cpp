@@ -33,8 +33,10 @@ struct Field {
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
         screen.useThreads(threads > 0 ? threads : Workers::cores());
         screen.start(monitors);
-        // A few ticks first: the first ones erase at the centre.
-        for (int i = 0; i < 3; ++i) screen.frameTick();
+        // A few ticks first: the first ones erase at the centre. Pool fields run until the
+        // collision pass's choice of threads has had time to climb (a few dozen ticks).
+        const int warm = count >= 1500 ? 50 : 3;
+        for (int i = 0; i < warm; ++i) screen.frameTick();
     }
 };
 
