@@ -11,8 +11,9 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     counts.push_back(threads);
     rungs_.clear();
     for (int t : counts) rungs_.push_back({t, false});
+    const int topPlain = static_cast<int>(rungs_.size()) - 1;
     if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
-    settle(0);
+    settle(topPlain);
 }
 
 void ThreadChoice::Times::add(double w, double c, int keep) {

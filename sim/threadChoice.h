@@ -23,9 +23,9 @@ public:
     };
     // Rungs for a pool of `threads` (at least 1): 1, 2, 4, 8, ... and `threads` itself, and
     // above that, from `shareFrom` threads on, `threads` with the response shared out (where
-    // sharing pays, it pays most on every thread). Starts on the caller's thread alone, which
-    // never loses much, and climbs from the second tick on as far as the rungs pay (on an
-    // idle machine, to the top plain rung within a few dozen ticks).
+    // sharing pays, it pays most on every thread). Starts on every thread with the response
+    // on the caller's: a field whose ticks take seconds (the densest ones) would take minutes
+    // to climb from one thread, while a busy machine's short ticks come down in a few dozen.
     void setThreads(int threads, int shareFrom);
     const std::vector<Rung>& rungs() const { return rungs_; }
 

@@ -75,8 +75,9 @@ TEST(ThreadChoice, LadderGoesFromOneThreadToThePoolAndNoFurther) {
         for (const ThreadChoice::Rung& r : c.rungs())
             got += (got.empty() ? "" : " ") + std::to_string(r.threads) + (r.shared ? "s" : "");
         EXPECT_EQ(got, k.want) << k.threads << " threads";
-        // It starts on the caller's thread alone.
-        EXPECT_EQ(c.settled(), 0);
+        // It starts on every thread, the response on the caller's.
+        EXPECT_EQ(c.rungs()[c.settled()].threads, k.threads < 1 ? 1 : k.threads);
+        EXPECT_FALSE(c.rungs()[c.settled()].shared);
     }
 }
 
@@ -127,9 +128,7 @@ TEST(ThreadChoice, FollowsTheLoadBothWays) {
     const Machine phases = [&](const ThreadChoice::Rung& r, int t) { return t >= 3000 && t < 5000 ? busy(r, t) : idle(r, t); };
     ThreadChoice c;
     c.setThreads(15, 8);
-    // From the caller's thread alone to every thread within a hundred ticks.
-    EXPECT_EQ(drive(c, phases, 0, 100).threads, 15);
-    EXPECT_EQ(drive(c, phases, 100, 3000).threads, 15);
+    EXPECT_EQ(drive(c, phases, 0, 3000).threads, 15);
     // Ticks eight times as long: the choice tries again soon rather than after its pause.
     EXPECT_EQ(drive(c, phases, 3000, 3050).threads, 1);
     EXPECT_EQ(drive(c, phases, 3050, 5000).threads, 1);
