@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "sim/ball.h"
+#include "sim/threadChoice.h"
+#include "sim/workers.h"
 
 namespace plx {
 
@@ -36,8 +38,6 @@ void resolveCollisionsAllPairs(BallList& balls);
 // a ball whose list does not fit is found again on the caller's thread as it is handled.
 // Its buffers are kept from call to call: a running field allocates nothing. When they cannot
 // be had, the pass runs as the all-pairs loop, which needs none.
-class Workers;
-
 class CollisionPass {
 public:
     // Fields with fewer balls than this use the all-pairs loop, which is cheaper there.
@@ -61,11 +61,14 @@ public:
     static constexpr int kShareThreads = 12;
     static constexpr int64_t kShareFromPairs = 50000;
     static constexpr int kShareFromCores = 8;
-    void setSharedResponse(int threads, int64_t fromPairs, int fromCores = kShareFromCores) {
-        maxResponders_ = threads < 1 ? 1 : threads > 32 ? 32 : threads;
-        respondFromPairs_ = fromPairs;
-        shareFromCores_ = fromCores;
-    }
+    void setSharedResponse(int threads, int64_t fromPairs, int fromCores = kShareFromCores);
+
+    // How many threads take part, the caller's among them, and whether the response may be
+    // shared out, in place of the pass's own choice (threads 0: its own choice again). The
+    // pass chooses from the times of its ticks: the caller's thread alone when more threads
+    // do not make the tick faster, and never more than the pool has (see ThreadChoice).
+    void forceThreads(int threads, bool shared) { forced_ = ThreadChoice::Rung{threads < 0 ? 0 : threads, shared}; }
+    const ThreadChoice& threadChoice() const { return choice_; }
 
     // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair and 4 more
     // with the response shared out, is about twice this); for tests, which make it small to
@@ -82,23 +85,27 @@ public:
         size_t keptPairs = 0;      // capacity of the kept pair lists
         int64_t pairs = 0;         // touching pairs of the tick before, which the sharing goes by (threaded runs only)
         int responders = 0;        // threads the ordered response was shared out over (0: the caller's alone)
+        int threads = 1;           // threads that took part (pool fields only)
+        double seconds = 0;        // the pass's time, pool fields only
+        double cpuSeconds = 0;     // the process's CPU time meanwhile (0 where the system cannot tell)
     };
     const Stats& stats() const { return stats_; }
 
 private:
+    // The pass's entry (collide.cpp).
+    void runOn(BallList& balls, int last, ThreadChoice::Rung rung, bool counting);
+    int allPairsBelow_;
+    Stats stats_;
+    ThreadChoice choice_;
+    ThreadChoice::Rung forced_{0, false};
+
+    // The broad phase (collide_broadphase.cpp): the radius classes' grids over the box.
     bool build(const BallList& balls, int last);
     // Appends the later balls that ball i touches (those that pass the contact test), ascending.
     // A ball whose neighbourhood holds more balls than follow it tests those one by one; with
     // leaveCrowded it returns false for such a ball instead, having appended nothing.
     bool findContacts(const BallList& balls, int i, std::vector<int32_t>& out, int64_t* candidates,
                       bool leaveCrowded) const;
-    void runThreaded(BallList& balls, int last);
-    void assignStrips(const BallList& balls, int last, int strips);
-    void orderShare(int parts);
-    void respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound);
-    template <class At>
-    void streamPart(const BallList& balls, int from, int to, At at);
-
     struct Entry {
         float x, y, r;
         int32_t index;
@@ -111,9 +118,6 @@ private:
         uint32_t base = 0;            // its entries: entries_[base .. base + count)
         std::vector<uint32_t> start;  // w*h+1 entries, relative to base
     };
-
-    int allPairsBelow_;
-    size_t budget_ = size_t(1) << 21;
     double ox_ = 0, oy_ = 0;  // the box's corner
     double width_ = 0, height_ = 0;
     int last_ = 0;
@@ -125,20 +129,29 @@ private:
     std::vector<int32_t> contacts_;
     std::vector<float> scratch_;
     std::vector<uint32_t> cellOf_;
-    // Found on several threads: a round's part p holds the lists of balls [partBegin_[p],
-    // partStop_[p]); ball i's list is lists_[p][first_[i] .. end_[i]).
+
+    // Rounds of pairs found ahead on the pool (collide_rounds.cpp): a round's part p holds the
+    // lists of balls [partBegin_[p], partStop_[p]); ball i's list is lists_[p][first_[i] .. end_[i]).
+    void runThreaded(BallList& balls, int last, int threads, bool share);
+    template <class At>
+    void streamPart(const BallList& balls, int from, int to, At at);
+    size_t budget_ = size_t(1) << 21;
     std::shared_ptr<Workers> workers_;
     int parallelFrom_ = 0;
     std::vector<std::vector<int32_t>> lists_;
     std::vector<int32_t> first_, end_, lastCount_;
     std::vector<int> partBegin_, partStop_;
-    std::unique_ptr<std::atomic<bool>[]> partDone_;
+    std::unique_ptr<Level[]> partDone_;
     size_t partDoneSize_ = 0;
-    // The shared response: each ball's strip; the strips' balls in order (strip s:
-    // byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per part, what
-    // each pair waits for (codes_, beside lists_), and for each ball's first pair firstCode_;
-    // per slot, what the next pair on it will wait for (the last pair ordered on it); how far
-    // each strip's thread has come (every pair with an earlier first ball is handled).
+
+    // The shared response (collide_rounds.cpp): each ball's strip; the strips' balls in order
+    // (strip s: byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per
+    // part, what each pair waits for (codes_, beside lists_), and for each ball's first pair
+    // firstCode_; per slot, what the next pair on it will wait for (the last pair ordered on it);
+    // how far each strip's thread has come (every pair with an earlier first ball is handled).
+    void assignStrips(const BallList& balls, int last, int strips);
+    void orderShare(int parts);
+    void respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound);
     int maxResponders_ = kShareThreads;
     int64_t respondFromPairs_ = kShareFromPairs;
     int shareFromCores_ = kShareFromCores;
@@ -148,12 +161,11 @@ private:
     std::vector<std::unique_ptr<int32_t[]>> codes_;
     size_t codesCap_ = 0;
     std::vector<Ball> slots_;
-    std::unique_ptr<std::atomic<bool>[]> ordered_;
+    std::unique_ptr<Level[]> ordered_;
     struct alignas(64) Progress {
-        std::atomic<int32_t> at{0};
+        Level at;
     };
     std::unique_ptr<Progress[]> progress_;
-    Stats stats_;
 };
 
 // The pass with buffers of its own (allocates per call): for tools and tests.

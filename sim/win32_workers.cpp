@@ -1,23 +1,63 @@
-// The Windows side of the worker pool: the slim reader/writer lock and condition variables of
-// Win32 (user-mode until a thread must sleep), and the cores of the process's affinity mask.
+// The Windows side of the worker pool: sleeping on a word (WaitOnAddress, found at run time;
+// a slim lock and one condition variable where the system lacks it), the cores of the
+// process's affinity mask, and the process's CPU time.
 #include <windows.h>
 
 #include "sim/workers.h"
 
 namespace plx {
 
-struct Workers::Sync {
-    SRWLOCK lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE job = CONDITION_VARIABLE_INIT, done = CONDITION_VARIABLE_INIT;
+namespace {
+using WaitOnAddressFn = BOOL(WINAPI*)(volatile VOID*, PVOID, SIZE_T, DWORD);
+using WakeByAddressFn = VOID(WINAPI*)(PVOID);
+struct AddressWaits {
+    WaitOnAddressFn wait = nullptr;
+    WakeByAddressFn wakeOne = nullptr, wakeAll = nullptr;
+    AddressWaits() {
+        HMODULE m = GetModuleHandleW(L"kernelbase.dll");
+        if (!m) m = LoadLibraryW(L"api-ms-win-core-synch-l1-2-0.dll");
+        if (!m) return;
+        wait = reinterpret_cast<WaitOnAddressFn>(reinterpret_cast<void*>(GetProcAddress(m, "WaitOnAddress")));
+        wakeOne = reinterpret_cast<WakeByAddressFn>(reinterpret_cast<void*>(GetProcAddress(m, "WakeByAddressSingle")));
+        wakeAll = reinterpret_cast<WakeByAddressFn>(reinterpret_cast<void*>(GetProcAddress(m, "WakeByAddressAll")));
+        if (!wait || !wakeOne || !wakeAll) wait = nullptr;
+    }
 };
-Workers::Sync* Workers::newSync() { return new Sync; }
-void Workers::deleteSync(Sync* s) { delete s; }
-void Workers::lock() { AcquireSRWLockExclusive(&sync_->lock); }
-void Workers::unlock() { ReleaseSRWLockExclusive(&sync_->lock); }
-void Workers::waitForJob() { SleepConditionVariableSRW(&sync_->job, &sync_->lock, INFINITE, 0); }
-void Workers::waitForDone() { SleepConditionVariableSRW(&sync_->done, &sync_->lock, INFINITE, 0); }
-void Workers::wakeForJob() { WakeAllConditionVariable(&sync_->job); }
-void Workers::wakeForDone() { WakeAllConditionVariable(&sync_->done); }
+const AddressWaits& waits() {
+    static const AddressWaits w;
+    return w;
+}
+SRWLOCK sleepLock = SRWLOCK_INIT;
+CONDITION_VARIABLE sleepCond = CONDITION_VARIABLE_INIT;
+}  // namespace
+
+void sleepWhileEqual(const std::atomic<uint32_t>& word, uint32_t expected) {
+    const AddressWaits& w = waits();
+    if (w.wait) {
+        w.wait(const_cast<std::atomic<uint32_t>*>(&word), &expected, sizeof expected, INFINITE);
+        return;
+    }
+    AcquireSRWLockExclusive(&sleepLock);
+    if (word.load() == expected) SleepConditionVariableSRW(&sleepCond, &sleepLock, INFINITE, 0);
+    ReleaseSRWLockExclusive(&sleepLock);
+}
+
+void wakeSleepers(std::atomic<uint32_t>& word, int count) {
+    const AddressWaits& w = waits();
+    if (w.wait) {
+        if (count == 1)
+            w.wakeOne(&word);
+        else if (count > 1 && count < 64)
+            for (int i = 0; i < count; ++i) w.wakeOne(&word);
+        else
+            w.wakeAll(&word);
+        return;
+    }
+    // The word changed before this: a sleeper either saw that under the lock or sleeps now.
+    AcquireSRWLockExclusive(&sleepLock);
+    ReleaseSRWLockExclusive(&sleepLock);
+    WakeAllConditionVariable(&sleepCond);
+}
 
 int Workers::affinityCores() {
     DWORD_PTR process = 0, system = 0;
@@ -25,6 +65,17 @@ int Workers::affinityCores() {
     int n = 0;
     for (; process; process &= process - 1) ++n;
     return n;
+}
+
+int Workers::quotaCores() { return 0; }
+
+double Workers::processCpuSeconds() {
+    FILETIME created, exited, kernel, user;
+    if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
+    auto seconds = [](const FILETIME& t) {
+        return static_cast<double>(uint64_t(t.dwHighDateTime) << 32 | t.dwLowDateTime) * 1e-7;
+    };
+    return seconds(kernel) + seconds(user);
 }
 
 }  // namespace plx

@@ -3,51 +3,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
-#if defined(__linux__)
-#include <sched.h>
-#endif
-#if !defined(_WIN32)
-#include <pthread.h>
-#endif
 
 namespace plx {
 
-#if !defined(_WIN32)  // Windows: win32_workers.cpp
-struct Workers::Sync {
-    pthread_mutex_t m = PTHREAD_MUTEX_INITIALIZER;
-    pthread_cond_t job = PTHREAD_COND_INITIALIZER, done = PTHREAD_COND_INITIALIZER;
-};
-Workers::Sync* Workers::newSync() { return new Sync; }
-void Workers::deleteSync(Sync* s) {
-    pthread_cond_destroy(&s->job);
-    pthread_cond_destroy(&s->done);
-    pthread_mutex_destroy(&s->m);
-    delete s;
-}
-void Workers::lock() { pthread_mutex_lock(&sync_->m); }
-void Workers::unlock() { pthread_mutex_unlock(&sync_->m); }
-void Workers::waitForJob() { pthread_cond_wait(&sync_->job, &sync_->m); }
-void Workers::waitForDone() { pthread_cond_wait(&sync_->done, &sync_->m); }
-void Workers::wakeForJob() { pthread_cond_broadcast(&sync_->job); }
-void Workers::wakeForDone() { pthread_cond_broadcast(&sync_->done); }
-
-int Workers::affinityCores() {
-#if defined(__linux__)
-    // Sets of up to 32768 CPUs; a larger machine than that reports EINVAL and counts as unknown.
-    for (int size = 1024; size <= 32768; size *= 2) {
-        cpu_set_t* set = CPU_ALLOC(size);
-        if (!set) return 0;
-        const size_t bytes = CPU_ALLOC_SIZE(size);
-        CPU_ZERO_S(bytes, set);
-        const int rc = sched_getaffinity(0, bytes, set);
-        const int n = rc == 0 ? CPU_COUNT_S(bytes, set) : 0;
-        CPU_FREE(set);
-        if (rc == 0) return n;
-    }
-#endif
-    return 0;
-}
-#endif
+// The system's waits, the affinity and the quota: posix_workers.cpp or win32_workers.cpp.
 
 int Workers::cores() {
     if (const char* forced = std::getenv("PLX_THREADS")) {
@@ -57,27 +16,42 @@ int Workers::cores() {
     }
     int n = affinityCores();
     if (n <= 0) n = static_cast<int>(std::thread::hardware_concurrency());
+    const int quota = quotaCores();
+    if (quota > 0 && (n <= 0 || quota < n)) n = quota;
     return n > 0 ? n : 1;
 }
 
+void Level::wakeAll() {
+    // A sleeper that registers its mark after this store reads wakes_ after the bump below,
+    // or sees its sleep refused because wakes_ moved: no mark is lost.
+    want_.store(INT32_MAX, std::memory_order_seq_cst);
+    wakes_.fetch_add(1, std::memory_order_seq_cst);
+    wakeSleepers(wakes_);
+}
+
+int32_t Level::sleepUntil(int32_t mark) {
+    for (;;) {
+        const uint32_t seen = wakes_.load(std::memory_order_seq_cst);
+        int32_t want = want_.load(std::memory_order_seq_cst);
+        while (mark < want && !want_.compare_exchange_weak(want, mark, std::memory_order_seq_cst)) {
+        }
+        const int32_t v = value_.load(std::memory_order_seq_cst);
+        if (v >= mark) return v;
+        sleepWhileEqual(wakes_, seen);
+    }
+}
+
 namespace {
-// Short spins before a thread sleeps: a job's last bands usually end within microseconds of
-// each other, and the drawing job follows the collision job at once. Both are far below a
-// sleep and a wake-up, which under Wine cost tens of microseconds.
-constexpr int kSpinForDone = 4000;
-constexpr int kSpinForJob = 2000;
 constexpr int kMaxBands = 0xFFFF;
 }  // namespace
 
-Workers::Workers(int threads) : threads_(threads < 1 ? 1 : threads), sync_(newSync()) {}
+Workers::Workers(int threads) : threads_(threads < 1 ? 1 : threads) {}
 
 Workers::~Workers() {
-    lock();
-    stop_.store(true);
-    unlock();
-    wakeForJob();
+    stop_.store(true, std::memory_order_seq_cst);
+    generation_.fetch_add(1, std::memory_order_seq_cst);
+    wakeSleepers(generation_);
     for (std::thread& t : pool_) t.join();
-    deleteSync(sync_);
 }
 
 bool Workers::takeOne(uint32_t generation) {
@@ -88,11 +62,9 @@ bool Workers::takeOne(uint32_t generation) {
         if (ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel)) {
             // The job cannot end before this band does, so its function stays valid.
             (*job_)(next);
-            if (finished_.fetch_add(1, std::memory_order_acq_rel) + 1 == bands) {
-                lock();  // the caller is either before its check or asleep
-                unlock();
-                wakeForDone();
-            }
+            if (finished_.fetch_add(1, std::memory_order_seq_cst) + 1 == static_cast<uint32_t>(bands) &&
+                finishing_.load(std::memory_order_seq_cst) > 0)
+                wakeSleepers(finished_);
             return true;
         }
     }
@@ -103,30 +75,31 @@ void Workers::work(uint32_t generation) {
     }
 }
 
-void Workers::waitForAll(int bands) {
-    for (int s = 0; s < kSpinForDone && finished_.load(std::memory_order_acquire) != bands; ++s) spinPause();
-    if (finished_.load(std::memory_order_acquire) != bands) {
-        lock();
-        while (finished_.load(std::memory_order_acquire) != bands) waitForDone();
-        unlock();
+bool Workers::join(uint32_t generation) {
+    uint64_t s = seats_.load(std::memory_order_acquire);
+    for (;;) {
+        if (static_cast<uint32_t>(s >> 32) != generation) return false;  // a later job: the loop sees it
+        if ((s & 0xFFFF) >= ((s >> 16) & 0xFFFF)) return false;
+        if (seats_.compare_exchange_weak(s, s + 1, std::memory_order_acq_rel)) return true;
     }
+}
+
+void Workers::waitForAll(int bands) {
+    const uint32_t all = static_cast<uint32_t>(bands);
+    if (finished_.load(std::memory_order_acquire) == all) return;
+    awaitWord(finished_, finishing_, [&] { return finished_.load(std::memory_order_acquire) == all; });
 }
 
 void Workers::loop(uint32_t seen) {
     for (;;) {
-        uint32_t g = generation_.load(std::memory_order_acquire);
-        for (int s = 0; s < kSpinForJob && g == seen && !stop_.load(std::memory_order_relaxed); ++s) {
-            spinPause();
+        uint32_t g = seen;
+        awaitWord(generation_, idle_, [&] {
             g = generation_.load(std::memory_order_acquire);
-        }
-        if (g == seen) {
-            lock();
-            while (!stop_.load() && (g = generation_.load()) == seen) waitForJob();
-            unlock();
-        }
-        if (stop_.load()) return;
+            return g != seen || stop_.load(std::memory_order_acquire);
+        });
+        if (stop_.load(std::memory_order_acquire)) return;
         seen = g;
-        work(g);
+        if (join(g)) work(g);
     }
 }
 
@@ -144,27 +117,25 @@ int Workers::live() {
     return 1 + static_cast<int>(pool_.size());
 }
 
-void Workers::runRound(int bands, const std::function<void(int)>& band) {
-    start(bands, band);
-    finish();
-}
-
-void Workers::start(int bands, const std::function<void(int)>& band) {
+void Workers::start(int bands, const std::function<void(int)>& band, int threads) {
     startedBands_ = bands = std::max(0, std::min(bands, kMaxBands));
     if (threads_ == 1) {
         serial_ = &band;
         return;
     }
     spawn();
+    // A job without a limit of its own takes the threads that pay now.
+    if (threads == INT_MAX) threads = paying_.load(std::memory_order_relaxed);
+    const int helpers = std::max(0, std::min(threads, live()) - 1);
     job_ = &band;
-    finished_.store(0);
-    const uint32_t g = generation_.load() + 1;
+    finished_.store(0, std::memory_order_relaxed);
+    const uint32_t g = generation_.load(std::memory_order_relaxed) + 1;
     started_ = g;
     ticket_.store(uint64_t(g) << 32 | uint64_t(bands) << 16, std::memory_order_release);
-    generation_.store(g, std::memory_order_release);
-    lock();  // a thread between its check and its sleep holds the lock
-    unlock();
-    wakeForJob();
+    seats_.store(uint64_t(g) << 32 | uint64_t(helpers) << 16, std::memory_order_release);
+    generation_.store(g, std::memory_order_seq_cst);
+    // A thread that counted itself idle after this store sees the new generation itself.
+    if (helpers > 0 && idle_.load(std::memory_order_seq_cst) > 0) wakeSleepers(generation_, helpers);
 }
 
 bool Workers::helpOne() { return threads_ > 1 && takeOne(started_); }
@@ -190,10 +161,12 @@ void Workers::run(int bands, const std::function<void(int)>& band) {
     for (int first = 0; first < bands; first += kMaxBands) {
         const int count = std::min(kMaxBands, bands - first);
         if (first == 0) {
-            runRound(count, band);
+            start(count, band);
+            finish();
         } else {
             const std::function<void(int)> shifted = [&band, first](int b) { band(first + b); };
-            runRound(count, shifted);
+            start(count, shifted);
+            finish();
         }
     }
 }

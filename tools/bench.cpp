@@ -33,8 +33,10 @@ struct Field {
         reg.values[std::string(settingsRoot) + "SIZE_RANDOM"] = randomSize ? "1" : "0";
         screen.useThreads(threads > 0 ? threads : Workers::cores());
         screen.start(monitors);
-        // A few ticks first: the first ones erase at the centre.
-        for (int i = 0; i < 3; ++i) screen.frameTick();
+        // A few ticks first: the first ones erase at the centre. Pool fields run until the
+        // collision pass's choice of threads has had time to climb (a few dozen ticks).
+        const int warm = count >= 1500 ? 50 : 3;
+        for (int i = 0; i < warm; ++i) screen.frameTick();
     }
 };
 
@@ -45,15 +47,24 @@ void sizes(benchmark::internal::Benchmark* b) {
 }
 }  // namespace
 
-// The whole tick as the window runs it (no copy to the window).
+// The whole tick as the window runs it (no copy to the window), with the share of ticks whose
+// collision pass ran on a rung other than the one its choice settled on ("trying") and the
+// threads of that rung at the end ("threads").
 static void BM_FrameTick(benchmark::State& state) {
     Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
     std::vector<PixelRect> boxes;
+    const CollisionPass& pass = f.screen.collisionPass();
+    int64_t trying = 0;
     for (auto _ : state) {
         f.screen.frameTick();
         f.surface.takeDirtyRects(boxes);
         benchmark::DoNotOptimize(boxes.data());
+        const ThreadChoice& c = pass.threadChoice();
+        if (pass.stats().threads != c.rungs()[c.settled()].threads) ++trying;
     }
+    const ThreadChoice& c = pass.threadChoice();
+    state.counters["trying"] = static_cast<double>(trying) / static_cast<double>(state.iterations());
+    state.counters["threads"] = c.rungs()[c.settled()].threads;
 }
 BENCHMARK(BM_FrameTick)->Apply(sizes);
 
@@ -185,6 +196,40 @@ static void BM_CollisionsResponders(benchmark::State& state) {
     state.counters["pairs"] = static_cast<double>(pass.stats().pairs);
 }
 BENCHMARK(BM_CollisionsResponders)->Apply(responderCounts);
+
+// The collision pass on each rung that its choice of threads goes by (third argument: the
+// rung, from the caller's thread alone up), forced, beside the pass's own choice (rung -1),
+// which prints the rung it settled on.
+void rungs(benchmark::internal::Benchmark* b) {
+    ThreadChoice ladder;
+    ladder.setThreads(Workers::cores(), CollisionPass::kShareFromCores);
+    for (int n : {5000, 8000, 32767})
+        for (int random : {1, 0})
+            for (int rung = -1; rung < static_cast<int>(ladder.rungs().size()); ++rung) b->Args({n, random, rung});
+    b->ArgNames({"balls", "random", "rung"})->Unit(benchmark::kMicrosecond);
+}
+
+static void BM_CollisionsRung(benchmark::State& state) {
+    Field f(static_cast<int>(state.range(0)), state.range(1) != 0);
+    CollisionPass& pass = f.screen.collisionPass();
+    const int rung = static_cast<int>(state.range(2));
+    if (rung >= 0) {
+        const ThreadChoice::Rung r = pass.threadChoice().rungs()[rung];
+        pass.forceThreads(r.threads, r.shared);
+    }
+    double cpu = 0;
+    for (auto _ : state) {
+        moveBalls(f.screen.balls, f.screen.halfWidth, f.screen.halfHeight);
+        pass.run(f.screen.balls);
+        cpu += pass.stats().cpuSeconds;
+    }
+    // The whole process's CPU time per pass (every thread's), beside the caller's in "CPU".
+    state.counters["cpu_ms"] = benchmark::Counter(cpu * 1e3 / static_cast<double>(state.iterations()));
+    state.counters["threads"] = pass.stats().threads;
+    state.counters["responders"] = pass.stats().responders;
+    state.counters["settled"] = pass.threadChoice().settled();
+}
+BENCHMARK(BM_CollisionsRung)->Apply(rungs);
 
 // Crowded to densest fields (full size 1500 to 32767: at 32767 every ball touches every other)
 // on one thread: the collision pass against the all-pairs pass.

@@ -91,10 +91,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     plx::BallList ref = balls, one = balls, threaded = balls, shared = balls;
     plx::CollisionPass onePass(0), threadedPass(0), sharedPass(0);
     threadedPass.setWorkers(pool(threads), 0);
+    threadedPass.forceThreads(threads, false);  // every tick on the pool (not as the choice climbs)
     // The ordered response shared out over every thread of the pool but one, from the first tick.
     const int sharedThreads = threads < 3 ? 3 : threads;
     sharedPass.setWorkers(pool(sharedThreads), 0);
     sharedPass.setSharedResponse(sharedThreads - 1, 0, 1);
+    sharedPass.forceThreads(sharedThreads, true);
     if (budget) {
         onePass.setPairBudget(budget);
         threadedPass.setPairBudget(budget);

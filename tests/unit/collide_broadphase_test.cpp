@@ -28,7 +28,10 @@ void expectSameBits(BallList balls, float hw, float hh, int ticks, int* changed 
     BallList ref = balls;
     const BallList start = balls;
     CollisionPass pass(0);  // the grid even for tiny fields
-    if (threads > 1) pass.setWorkers(std::make_shared<Workers>(threads), 0);
+    if (threads > 1) {
+        pass.setWorkers(std::make_shared<Workers>(threads), 0);
+        pass.forceThreads(threads, true);  // every tick on them (the response shared where it would be)
+    }
     for (int t = 0; t < ticks; ++t) {
         moveBalls(ref, hw, hh);
         moveBalls(balls, hw, hh);

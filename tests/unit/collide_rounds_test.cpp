@@ -4,6 +4,8 @@
 // all-pairs pass, and memory that follows the budget, not the pairs.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -30,8 +32,8 @@ struct PassRun {
     int threads;
     size_t budget;   // 0: the default
     int share = 0;   // the ordered response shared out over up to this many threads from the
-                     // first tick on, whatever the pool's size and the field's pairs (0: as
-                     // the window runs it)
+                     // first tick on, whatever the pool's size and the field's pairs (0: as the
+                     // window's pass shares it); every tick on `threads` threads
 };
 const PassRun kRuns[] = {{1, 0},      {1, 64},      {2, 0},        {2, 64},      {3, 500},
                          {8, 64},     {8, 0},       {16, 3000},    {3, 0, 2},    {4, 64, 3},
@@ -42,7 +44,11 @@ void expectAllPairsBits(const BallList& start, float hw, float hh, int ticks, co
                         CollisionPass::Stats* last = nullptr) {
     BallList ref = start, balls = start;
     CollisionPass pass(0);
-    if (run.threads > 1) pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
+    if (run.threads > 1) {
+        pass.setWorkers(std::make_shared<Workers>(run.threads), 0);
+        // Every tick on them, the response shared where the pass would share it.
+        pass.forceThreads(run.threads, true);
+    }
     if (run.budget) pass.setPairBudget(run.budget);
     if (run.share) pass.setSharedResponse(run.share, 0, 1);
     for (int t = 0; t < ticks; ++t) {
@@ -121,6 +127,7 @@ TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
     BallList b = balls;
     CollisionPass pass(0);
     pass.setWorkers(std::make_shared<Workers>(4), 0);
+    pass.forceThreads(4, false);
     pass.setPairBudget(100000);
     pass.run(b);
     EXPECT_GT(pass.stats().streamed, 0);
@@ -136,6 +143,7 @@ TEST(CollisionRounds, KeptPairsFollowTheBudgetNotThePairs) {
         sp.setWorkers(std::make_shared<Workers>(6), 0);
         sp.setPairBudget(100000);
         sp.setSharedResponse(share, 0, 1);
+        sp.forceThreads(6, true);
         for (int t = 0; t < 2; ++t) {
             resolveCollisionsAllPairs(ref);
             sp.run(shared);
@@ -167,4 +175,101 @@ TEST(CollisionRounds, RadiusClassesAndTheBoxFollowTheField) {
         EXPECT_EQ(pass.stats().classes, c.classes);
         EXPECT_EQ(pass.stats().everywhere, c.everywhere);
     }
+}
+
+TEST(CollisionRounds, EveryChoiceOfThreadsGivesTheAllPairsBits) {
+    // A crowded field with enough pairs for the shared response from the first tick on, run on
+    // each rung of the choice, on a rung that changes every tick (the counts that size the
+    // rounds come from another rung's tick), and on the pass's own choice.
+    const BallList start = randomField(11, 2500, 6000, 4000, 0, 400, 25);
+    CollisionPass probe(0);
+    probe.setWorkers(std::make_shared<Workers>(8), 0);
+    probe.setSharedResponse(7, 0, 1);
+    const std::vector<ThreadChoice::Rung> rungs = probe.threadChoice().rungs();
+    ASSERT_EQ(rungs.size(), 5u);  // 1 2 4 8 8s
+    const int kOwn = -1, kEveryTick = -2;
+    std::vector<int> schedules = {kOwn, kEveryTick};
+    for (int r = 0; r < static_cast<int>(rungs.size()); ++r) schedules.push_back(r);
+    for (int schedule : schedules) {
+        SCOPED_TRACE(schedule == kOwn ? std::string("the pass's own choice")
+                                      : schedule == kEveryTick ? std::string("a rung a tick") : "rung " + std::to_string(schedule));
+        BallList ref = start, balls = start;
+        CollisionPass pass(0);
+        pass.setWorkers(std::make_shared<Workers>(8), 0);
+        pass.setSharedResponse(7, 0, 1);
+        pass.setPairBudget(20000);  // several rounds a tick
+        std::vector<int> threadsSeen, respondersSeen;
+        for (int t = 0; t < 12; ++t) {
+            const int r = schedule == kEveryTick ? (t * 3) % static_cast<int>(rungs.size()) : schedule;
+            if (r >= 0) pass.forceThreads(rungs[r].threads, rungs[r].shared);
+            moveBalls(ref, 6000, 4000);
+            moveBalls(balls, 6000, 4000);
+            resolveCollisionsAllPairs(ref);
+            pass.run(balls);
+            ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball))) << "tick " << t;
+            if (r >= 0) {
+                EXPECT_EQ(pass.stats().threads, rungs[r].threads) << "tick " << t;
+                // Shared from the second tick on, when the counts of the tick before are known
+                // (a one-thread tick counts too).
+                if (t > 0) {
+                    EXPECT_EQ(pass.stats().responders > 0, rungs[r].shared) << "tick " << t;
+                }
+            }
+        }
+    }
+}
+
+namespace {
+// The process on one CPU of its set for one scope.
+struct OneCpu {
+    cpu_set_t old;
+    bool ok = false;
+    OneCpu() {
+        if (sched_getaffinity(0, sizeof old, &old) != 0) return;
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        for (int c = 0; c < CPU_SETSIZE; ++c)
+            if (CPU_ISSET(c, &old)) {
+                CPU_SET(c, &one);
+                break;
+            }
+        ok = sched_setaffinity(0, sizeof one, &one) == 0;
+    }
+    ~OneCpu() {
+        if (ok) sched_setaffinity(0, sizeof old, &old);
+    }
+};
+}  // namespace
+
+TEST(CollisionRounds, WaitingThreadsGiveUpTheirCore) {
+    // Eight threads on one core: most of the time the thread a wait is for has not run yet. A
+    // wait that kept its core would spin until the system took it away; one that sleeps lets
+    // that thread run. So the pass on eight threads, its response shared out (the most waits),
+    // uses about the CPU time of the pass on one (twice that, measured: the ordering and the
+    // switches; a spin of a few milliseconds a wait makes it hundreds): a ratio, not a time.
+    OneCpu pinned;
+    if (!pinned.ok) GTEST_SKIP() << "cannot set the affinity";
+    const BallList start = randomField(12, 3000, 6000, 4000, 0, 400, 25);
+    auto cpuOf = [&](int threads, bool shared, BallList& balls) {
+        CollisionPass pass(0);
+        pass.setWorkers(std::make_shared<Workers>(8), 0);  // threads start on one core
+        pass.setSharedResponse(7, 0, 1);
+        pass.setPairBudget(50000);
+        pass.forceThreads(threads, shared);
+        pass.run(balls);  // the threads start, the counts are had
+        const double cpu0 = Workers::processCpuSeconds();
+        for (int t = 0; t < 8; ++t) {
+            moveBalls(balls, 6000, 4000);
+            pass.run(balls);
+        }
+        if (threads > 1) {
+            EXPECT_GT(pass.stats().responders, 0);
+        }
+        return Workers::processCpuSeconds() - cpu0;
+    };
+    BallList one = start, eight = start;
+    const double cpuOne = cpuOf(1, false, one), cpuEight = cpuOf(8, true, eight);
+    ASSERT_EQ(0, std::memcmp(one.data(), eight.data(), one.size() * sizeof(Ball)));
+    ASSERT_GT(cpuOne, 0) << "no CPU clock";
+    EXPECT_LT(cpuEight, 4 * cpuOne) << "one thread " << cpuOne * 1e3 << " ms, eight " << cpuEight * 1e3 << " ms";
 }

@@ -1,12 +1,21 @@
-// The pool's thread count: the process's CPU affinity, or PLX_THREADS when a test forces it.
+// The pool: its thread count (the process's CPU affinity and CPU quota, or PLX_THREADS when a
+// test forces it), every band once, and no wake-up lost over many small jobs.
 #include <gtest/gtest.h>
 
 #include <sched.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
-#include <string>
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -113,6 +122,138 @@ TEST(Workers, StartedBandsRunOnceWhetherTheCallerHelpsOrNot) {
                 }
             workers.finish();
             for (int b = 0; b < 300; ++b) ASSERT_EQ(ran[b].load(), 1) << threads << " threads, band " << b;
+        }
+    }
+}
+
+TEST(Workers, CgroupQuotaIsTheLeastOverTheGroupAndItsParents) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::path(testing::TempDir()) / ("plx-cgroup-" + std::to_string(getpid()));
+    struct Case {
+        const char* what;
+        std::string self;                                   // the line of /proc/self/cgroup
+        std::vector<std::pair<std::string, std::string>> maxes;  // group, its cpu.max
+        int cores;
+    } const cases[] = {
+        {"no limit anywhere", "0::/a/b\n", {{"/a/b", "max 100000\n"}, {"/a", "max 100000\n"}}, 0},
+        {"the group's own", "0::/a/b\n", {{"/a/b", "150000 100000\n"}}, 2},
+        {"a parent's, lower", "0::/a/b\n", {{"/a/b", "800000 100000\n"}, {"/a", "300000 100000\n"}}, 3},
+        {"the root group's file", "0::/\n", {{"", "200000 100000\n"}}, 2},
+        {"a v1 line first", "12:cpu,cpuacct:/x\n0::/a\n", {{"/a", "50000 100000\n"}}, 1},
+        {"only v1 lines", "12:cpu,cpuacct:/x\n", {{"/x", "50000 100000\n"}}, 0},
+        {"rubbish", "0::/a\n", {{"/a", "many 100000\n"}}, 0},
+        {"a zero period", "0::/a\n", {{"/a", "100000 0\n"}}, 0},
+        {"a huge quota", "0::/a\n", {{"/a", "999999999999 1\n"}}, 1024},
+        {"no such group", "0::/gone\n", {}, 0},
+        {"no cgroup file", "", {}, 0},
+    };
+    for (const Case& c : cases) {
+        fs::remove_all(root);
+        fs::create_directories(root / "sys");
+        const fs::path self = root / "cgroup";
+        if (!c.self.empty()) std::ofstream(self) << c.self;
+        for (const auto& [group, max] : c.maxes) {
+            fs::create_directories(root / "sys" / fs::path(group).relative_path());
+            std::ofstream((root / "sys" / fs::path(group).relative_path() / "cpu.max")) << max;
+        }
+        EXPECT_EQ(cgroupQuotaCores((root / "sys").string(), self.string()), c.cores) << c.what;
+    }
+    fs::remove_all(root);
+}
+
+namespace {
+// Runs `body` on a thread of its own and waits for it at most `bound`; a body that has not
+// ended by then is a pool that will never end its job: the test fails and the process ends,
+// as its threads cannot be joined.
+void withinBound(std::chrono::seconds bound, const std::function<void()>& body) {
+    std::mutex m;
+    std::condition_variable cv;
+    bool done = false;
+    std::thread t([&] {
+        body();
+        std::lock_guard<std::mutex> lock(m);
+        done = true;
+        cv.notify_all();
+    });
+    std::unique_lock<std::mutex> lock(m);
+    if (!cv.wait_for(lock, bound, [&] { return done; })) {
+        std::fprintf(stderr, "a job did not end within %d s: a wake-up was lost\n", static_cast<int>(bound.count()));
+        std::fflush(stderr);
+        std::_Exit(1);
+    }
+    lock.unlock();
+    t.join();
+}
+}  // namespace
+
+TEST(Workers, ManySmallJobsLoseNoWakeUp) {
+    // Jobs of a few bands back to back, so that threads go to sleep and are woken about once
+    // a job. In half of them the bands wait for each other (as the shared response's do), so
+    // a helper that was not woken stops the job for good; in the others the caller waits for
+    // the last band, so a lost wake-up of the caller stops it too. The count is bounded by
+    // time as well, so that a slow machine runs fewer.
+    for (int threads : {2, 4}) {
+        SCOPED_TRACE(threads);
+        Workers workers(threads);
+        std::atomic<int> arrived{0}, ran{0};
+        int jobs = 0;
+        withinBound(std::chrono::seconds(20), [&] {
+            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1000);
+            for (; jobs < 200000 && (jobs % 256 != 0 || std::chrono::steady_clock::now() < until); ++jobs) {
+                // A pause before the job, about as long as the threads' spin before they
+                // sleep (a few microseconds), so that the job often comes as they go to sleep.
+                const auto gap = std::chrono::nanoseconds((jobs * 2654435761u >> 8) % 8000);
+                for (const auto t0 = std::chrono::steady_clock::now(); std::chrono::steady_clock::now() - t0 < gap;) {
+                }
+                const int kind = jobs % 4;
+                const int bands = 1 + (jobs / 4) % threads;
+                ran.store(0, std::memory_order_relaxed);
+                if (kind < 2) {
+                    // Bands that meet: each has a thread of its own, so they may wait for each other.
+                    arrived.store(0, std::memory_order_relaxed);
+                    const std::function<void(int)> meet = [&](int) {
+                        arrived.fetch_add(1);
+                        while (arrived.load() < bands) std::this_thread::yield();
+                        ran.fetch_add(1);
+                    };
+                    workers.start(bands, meet, bands);
+                    workers.finish();
+                } else {
+                    workers.run(bands + kind, [&](int) { ran.fetch_add(1); });
+                }
+                if (ran.load() != (kind < 2 ? bands : bands + kind)) {
+                    ADD_FAILURE() << "job " << jobs << ": " << ran.load() << " bands ran";
+                    return;
+                }
+            }
+        });
+        EXPECT_GT(jobs, 1000);
+        std::printf("%d threads: %d jobs\n", threads, jobs);
+    }
+}
+
+TEST(Workers, JobsWithoutALimitRunOnThePayingThreads) {
+    // The collision pass's choice sets how many threads pay; the drawing's jobs, which set no
+    // limit of their own, then run on no more at once. Bands that take a little while, so that
+    // every thread that may take one does.
+    Workers workers(4);
+    for (int paying : {1, 2, 4}) {
+        workers.setPayingThreads(paying);
+        std::atomic<int> running{0}, most{0};
+        std::atomic<bool> others{false};
+        const std::thread::id caller = std::this_thread::get_id();
+        for (int job = 0; job < 20; ++job)
+            workers.run(16, [&](int) {
+                const int now = running.fetch_add(1) + 1;
+                for (int m = most.load(); now > m && !most.compare_exchange_weak(m, now);) {
+                }
+                if (std::this_thread::get_id() != caller) others.store(true);
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                running.fetch_sub(1);
+            });
+        EXPECT_LE(most.load(), paying) << paying << " paying";
+        if (paying == 1) {
+            EXPECT_FALSE(others.load()) << "one paying: the caller's thread alone";
         }
     }
 }

@@ -21,6 +21,7 @@ void expectAllPairsBits(const BallList& start, float hw, float hh, int threads, 
     BallList ref = start, balls = start;
     CollisionPass pass(0);
     pass.setWorkers(std::make_shared<Workers>(threads), 0);
+    pass.forceThreads(threads, true);  // every tick on them, the response shared where it would be
     if (budget) pass.setPairBudget(budget);
     if (share) pass.setSharedResponse(share, 0, 1);
     for (int t = 0; t < 4; ++t) {

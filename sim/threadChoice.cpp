@@ -1,0 +1,153 @@
+#include "sim/threadChoice.h"
+
+#include <algorithm>
+
+namespace plx {
+
+void ThreadChoice::setThreads(int threads, int shareFrom) {
+    threads = std::max(1, threads);
+    std::vector<int> counts;
+    for (int t = 1; t < threads; t *= 2) counts.push_back(t);
+    counts.push_back(threads);
+    rungs_.clear();
+    for (int t : counts) rungs_.push_back({t, false});
+    const int topPlain = static_cast<int>(rungs_.size()) - 1;
+    if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
+    settle(topPlain);
+}
+
+void ThreadChoice::Times::add(double w, double c, int keep) {
+    wall.push_back(w);
+    cpu.push_back(c);
+    if (wall.size() > static_cast<size_t>(keep)) {
+        wall.erase(wall.begin());
+        cpu.erase(cpu.begin());
+    }
+}
+
+void ThreadChoice::Times::keepLast(int keep) {
+    if (wall.size() <= static_cast<size_t>(keep)) return;
+    wall.erase(wall.begin(), wall.end() - keep);
+    cpu.erase(cpu.begin(), cpu.end() - keep);
+}
+
+void ThreadChoice::settle(int at) {
+    at_ = at;
+    trying_ = -1;
+    tried_.clear();
+    recent_.clear();
+    settledTime_ = 0;
+    tick_ = 0;
+    due_[0] = due_[1] = 2;
+    quietUntil_ = 0;
+    confirming_ = -1;
+    interval_[0] = interval_[1] = kMinInterval;
+}
+
+double ThreadChoice::median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t m = v.size() / 2;
+    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+}
+
+bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
+    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * kCpuCost;
+    return upperWall < lowerWall * kPays && cheapEnough;
+}
+
+int ThreadChoice::next() {
+    if (trying_ >= 0) return trying_;
+    if (recent_.size() < static_cast<size_t>(kTryTicks)) return at_;  // too few to judge by
+    const int top = static_cast<int>(rungs_.size()) - 1;
+    if (tick_ < quietUntil_) return at_;
+    // While a rung above waits for its second try, no other is tried.
+    const bool below = at_ > 0 && due_[0] <= tick_ && confirming_ < 0, above = at_ < top && due_[1] <= tick_;
+    if (!below && !above) return at_;
+    // Both due: the side not tried last (the rung above first when it paid once).
+    const int side = confirming_ >= 0 && above ? 1 : below && above ? 1 - last_ : above ? 1 : 0;
+    last_ = side;
+    trying_ = at_ + (side ? 1 : -1);
+    tryTicks_ = 0;
+    tried_.clear();
+    return trying_;
+}
+
+void ThreadChoice::endTry(bool move) {
+    const int side = trying_ > at_ ? 1 : 0;
+    if (move && side == 1 && confirming_ != trying_) {
+        // A rung above that paid once is tried again after a few more ticks here: one try on a
+        // machine whose ticks vary by 2x pays by chance now and then, two in a row seldom.
+        confirming_ = trying_;
+        due_[1] = tick_ + kTryTicks;
+        trying_ = -1;
+        return;
+    }
+    confirming_ = -1;
+    if (move) {
+        at_ = trying_;
+        recent_ = tried_;
+        // The next rung the same way soon; the way back, just measured, after the quiet.
+        interval_[0] = interval_[1] = kMinInterval;
+        due_[side] = tick_ + 1;
+        due_[1 - side] = tick_ + kQuiet;
+        settledTime_ = median(recent_.wall);
+    } else {
+        interval_[side] = std::min(interval_[side] * 2, kMaxInterval);
+        due_[side] = tick_ + interval_[side];
+        quietUntil_ = tick_ + kQuiet;
+    }
+    trying_ = -1;
+}
+
+void ThreadChoice::took(int rung, double wall, double cpu) {
+    if (trying_ >= 0 && rung == trying_) {
+        if (tryTicks_++ == 0) return;  // the first tick on a rung wakes threads and warms caches
+        tried_.add(wall, cpu, kTryTicks);
+        const double here = median(recent_.wall);
+        // Two ticks both clearly slower (one may be the system's doing): not worth more.
+        if (tried_.size() == 2 && std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower) {
+            endTry(false);
+            return;
+        }
+        if (static_cast<int>(tried_.size()) < kTryTicks) return;
+        const double there = median(tried_.wall), cpuHere = median(recent_.cpu), cpuThere = median(tried_.cpu);
+        // Up when the rung above pays; down when this one does not pay over the one below.
+        if (trying_ > at_) {
+            // Every tried tick faster than every tick here: no second try needed.
+            const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
+                                 *std::min_element(recent_.wall.begin(), recent_.wall.end());
+            if (clearly && pays(here, cpuHere, there, cpuThere)) confirming_ = trying_;
+            endTry(pays(here, cpuHere, there, cpuThere));
+        } else {
+            endTry(!pays(there, cpuThere, here, cpuHere));
+        }
+        return;
+    }
+    if (rung != at_) return;
+    recent_.add(wall, cpu, kRecentTicks);
+    ++tick_;
+    if (settledTime_ == 0) {
+        settledTime_ = wall;
+        return;
+    }
+    // The load or the field changed: the last choice may be wrong now. A change by 2x waits
+    // out the quiet after a try that did not pay (a busy machine's ticks change that much
+    // now and then), one by 4x does not.
+    const double now = median(recent_.wall);
+    if (recent_.size() < static_cast<size_t>(kRecentTicks) || !(now > 0)) return;
+    const double ratio = now > settledTime_ ? now / settledTime_ : settledTime_ / now;
+    if (ratio >= kChanged && (ratio >= kChangedMuch || tick_ >= quietUntil_)) {
+        // The newer half of the ticks is the new time (the median moved only when more than
+        // half were); the neighbours are tried against it once a few more have come, first
+        // the one below when the ticks got slower (fewer threads may pay now), else the one
+        // above.
+        last_ = now > settledTime_ ? 1 : 0;
+        recent_.keepLast(kRecentTicks / 2);
+        settledTime_ = median(recent_.wall);
+        interval_[0] = interval_[1] = kMinInterval;
+        due_[0] = due_[1] = quietUntil_ = tick_ + kRecentTicks / 2;
+    }
+}
+
+}  // namespace plx

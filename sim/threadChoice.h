@@ -1,0 +1,87 @@
+#pragma once
+// How many threads a pass runs on, chosen from what its ticks take on this machine now. The
+// settings form a ladder from the caller's thread alone to every thread the process may run
+// on; the choice stays on one rung and now and then tries a neighbour for a few ticks. A rung
+// pays over the one below it when its ticks are clearly faster without costing much more CPU:
+// the choice moves up to a rung that pays in two tries in a row (or in one whose every tick
+// was faster than every tick here), and down from one that does not. A neighbour that did not pay is tried again after
+// twice as long as the last time, up to a bound, and no neighbour is tried for a while after
+// such a try; a change of the tick's time by 2x (the load, the field) makes both neighbours
+// worth a try again soon. The choice changes only
+// how fast a tick is, never what it computes.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace plx {
+
+class ThreadChoice {
+public:
+    struct Rung {
+        int threads;  // threads that take part, the caller's among them
+        bool shared;  // the ordered response shared out (where the field allows it)
+    };
+    // Rungs for a pool of `threads` (at least 1): 1, 2, 4, 8, ... and `threads` itself, and
+    // above that, from `shareFrom` threads on, `threads` with the response shared out (where
+    // sharing pays, it pays most on every thread). Starts on every thread with the response
+    // on the caller's: a field whose ticks take seconds (the densest ones) would take minutes
+    // to climb from one thread, while a busy machine's short ticks come down in a few dozen.
+    void setThreads(int threads, int shareFrom);
+    const std::vector<Rung>& rungs() const { return rungs_; }
+
+    // The rung for the next tick, and what that tick took: its wall time and the CPU time
+    // the process used meanwhile (any units, the same each call; cpu 0 where the system
+    // cannot tell, and then the choice goes by the wall time alone).
+    int next();
+    void took(int rung, double wall, double cpu = 0);
+
+    // The rung the choice has settled on (not a neighbour being tried).
+    int settled() const { return at_; }
+
+    // The rung above must take less than this share of the wall time to be chosen...
+    static constexpr double kPays = 0.9;
+    // ... and no more than this multiple of the CPU time.
+    static constexpr double kCpuCost = 1.5;
+    // Two tried ticks this much slower than the rung's own end the try at once.
+    static constexpr double kClearlySlower = 2.0;
+    static constexpr int kTryTicks = 5;       // ticks timed on a neighbour, after one unused
+    static constexpr int kRecentTicks = 8;    // ticks on the rung itself that it is judged by
+    static constexpr int kMinInterval = 4;    // ticks before a neighbour is tried again...
+    static constexpr int kMaxInterval = 128;  // ... at most, after tries that did not pay
+    // Ticks without any try after one that did not pay, so that however the times vary (a
+    // busy machine's do by 2x and more) tries take a small share of the ticks.
+    static constexpr int kQuiet = 64;
+    // A change of the rung's own time by this factor makes both neighbours worth a try (after
+    // the quiet, unless it changed by the second factor).
+    static constexpr double kChanged = 2.0;
+    static constexpr double kChangedMuch = 4.0;
+
+private:
+    struct Times {
+        std::vector<double> wall, cpu;
+        void add(double w, double c, int keep);  // keeps the last `keep`
+        void keepLast(int keep);
+        void clear() { wall.clear(), cpu.clear(); }
+        size_t size() const { return wall.size(); }
+    };
+    static double median(std::vector<double> v);
+    static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
+    void settle(int at);
+    void endTry(bool move);
+
+    std::vector<Rung> rungs_{{1, false}};
+    int at_ = 0;
+    int trying_ = -1;   // the neighbour being tried, or -1
+    int tryTicks_ = 0;  // ticks taken on it so far
+    Times tried_;
+    Times recent_;              // the last ticks on at_, newest last
+    double settledTime_ = 0;    // the median on at_ when the choice last moved or saw a change
+    int64_t tick_ = 0;          // ticks taken on at_ so far
+    int64_t due_[2] = {0, 0};   // the tick from which the neighbour below (0) and above (1) may be tried
+    int64_t quietUntil_ = 0;    // ... and from which any may be
+    int confirming_ = -1;       // the rung above, when its last try paid
+    int interval_[2] = {kMinInterval, kMinInterval};
+    int last_ = 1;  // the side tried last
+};
+
+}  // namespace plx

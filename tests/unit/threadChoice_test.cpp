@@ -1,0 +1,169 @@
+// The choice of threads from the ticks' times, driven by machines of known behaviour: it finds
+// the rung that pays, goes down to the caller's thread alone where threads buy nothing, keeps
+// off rungs that buy a little time for much CPU, follows a change of load both ways, and spends
+// few ticks trying once it has settled.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "sim/threadChoice.h"
+
+using namespace plx;
+
+namespace {
+// A machine: the wall and CPU time of a tick on `threads` threads (response shared or not) at
+// tick t.
+struct Tick {
+    double wall, cpu;
+};
+using Machine = std::function<Tick(const ThreadChoice::Rung&, int t)>;
+
+// Ticks the choice over the machine; the threads settled on at the end, and how many of the
+// last `tail` ticks ran on a rung other than the settled one.
+struct Outcome {
+    int threads = 0;
+    bool shared = false;
+    int offTicks = 0;
+};
+Outcome drive(ThreadChoice& c, const Machine& m, int from, int to, int tail = 0) {
+    Outcome r;
+    for (int t = from; t < to; ++t) {
+        const int rung = c.next();
+        EXPECT_GE(rung, 0);
+        EXPECT_LT(rung, static_cast<int>(c.rungs().size()));
+        const Tick k = m(c.rungs()[rung], t);
+        c.took(rung, k.wall, k.cpu);
+        if (t >= to - tail && rung != c.settled()) ++r.offTicks;
+    }
+    r.threads = c.rungs()[c.settled()].threads;
+    r.shared = c.rungs()[c.settled()].shared;
+    return r;
+}
+
+// Work that splits over threads up to `useful` of them, with a cost per thread beyond; the
+// shared response a given factor faster or slower on top, for a given factor of CPU.
+Machine splits(double work, int useful, double perThread, double sharedWall = 1.0, double sharedCpu = 1.3) {
+    return [=](const ThreadChoice::Rung& r, int) {
+        const int t = r.threads < useful ? r.threads : useful;
+        Tick k{work / t + perThread * r.threads, work + perThread * r.threads * r.threads};
+        if (r.shared) k.wall *= sharedWall, k.cpu *= sharedCpu;
+        return k;
+    };
+}
+}  // namespace
+
+TEST(ThreadChoice, LadderGoesFromOneThreadToThePoolAndNoFurther) {
+    struct Case {
+        int threads, shareFrom;
+        std::string want;  // threads of each rung, "s" for the shared response
+    } const cases[] = {
+        {1, 8, "1"},
+        {0, 8, "1"},
+        {2, 8, "1 2"},
+        {3, 1, "1 2 3 3s"},
+        {15, 8, "1 2 4 8 15 15s"},
+        {16, 8, "1 2 4 8 16 16s"},
+        {8, 8, "1 2 4 8 8s"},
+        {6, 8, "1 2 4 6"},
+    };
+    for (const Case& k : cases) {
+        ThreadChoice c;
+        c.setThreads(k.threads, k.shareFrom);
+        std::string got;
+        for (const ThreadChoice::Rung& r : c.rungs())
+            got += (got.empty() ? "" : " ") + std::to_string(r.threads) + (r.shared ? "s" : "");
+        EXPECT_EQ(got, k.want) << k.threads << " threads";
+        // It starts on every thread, the response on the caller's.
+        EXPECT_EQ(c.rungs()[c.settled()].threads, k.threads < 1 ? 1 : k.threads);
+        EXPECT_FALSE(c.rungs()[c.settled()].shared);
+    }
+}
+
+TEST(ThreadChoice, SettlesWhereTheTicksAreFastest) {
+    struct Case {
+        const char* what;
+        Machine machine;
+        int threads;
+        bool shared;
+    } const cases[] = {
+        {"idle: every thread pays", splits(100, 15, 0.01), 15, false},
+        {"idle, the shared response pays", splits(100, 15, 0.01, 0.6), 15, true},
+        {"idle, the shared response costs", splits(100, 15, 0.01, 1.4), 15, false},
+        {"idle, the shared response pays for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
+        // Four threads are all the work can use; more only cost.
+        {"four threads pay", splits(100, 4, 0.5), 4, false},
+        // A busy machine: the other threads do not run, so they buy nothing.
+        {"busy: threads buy nothing", splits(100, 1, 0.2), 1, false},
+        {"a small field: the waits cost more than the work",
+         [](const ThreadChoice::Rung& r, int) { return Tick{1.0 + 0.3 * (r.threads - 1), 1.0 + 0.3 * (r.threads - 1)}; },
+         1, false},
+        // Two threads are 20 % faster but use twice the CPU: not worth it.
+        {"a little time for much CPU",
+         [](const ThreadChoice::Rung& r, int) {
+             return r.threads == 1 ? Tick{10, 10} : Tick{8, 10.0 * r.threads};
+         },
+         1, false},
+    };
+    for (const Case& k : cases) {
+        ThreadChoice c;
+        c.setThreads(15, 8);
+        const Outcome r = drive(c, k.machine, 0, 2000, 1000);
+        EXPECT_EQ(r.threads, k.threads) << k.what;
+        EXPECT_EQ(r.shared, k.shared) << k.what;
+        // Once settled, tries take few ticks: each at most 4, with growing pauses between.
+        EXPECT_LT(r.offTicks, 100) << k.what;
+    }
+}
+
+TEST(ThreadChoice, FollowsTheLoadBothWays) {
+    // Idle for 3000 ticks (long enough for the pauses between tries to reach their bound),
+    // then a busy machine (the other threads hardly run: each tick on more threads waits for
+    // them), then idle again.
+    const Machine idle = splits(100, 15, 0.01);
+    const Machine busy = [](const ThreadChoice::Rung& r, int) {
+        return Tick{100.0 * (1 + 0.5 * (r.threads - 1)), 100.0 + r.threads};
+    };
+    const Machine phases = [&](const ThreadChoice::Rung& r, int t) { return t >= 3000 && t < 5000 ? busy(r, t) : idle(r, t); };
+    ThreadChoice c;
+    c.setThreads(15, 8);
+    EXPECT_EQ(drive(c, phases, 0, 3000).threads, 15);
+    // Ticks eight times as long: the choice tries again soon rather than after its pause.
+    EXPECT_EQ(drive(c, phases, 3000, 3050).threads, 1);
+    EXPECT_EQ(drive(c, phases, 3050, 5000).threads, 1);
+    // Idle again: the caller's thread alone takes as long as before, so only the next try finds
+    // out, within its bound.
+    EXPECT_EQ(drive(c, phases, 5000, 5000 + ThreadChoice::kMaxInterval + 100).threads, 15);
+}
+
+TEST(ThreadChoice, NoiseDoesNotMoveAGoodChoice) {
+    // Every eighth tick on any rung is ten times as long (a preemption, a page fault).
+    const Machine noisy = [](const ThreadChoice::Rung& r, int t) {
+        Tick k = splits(100, 15, 0.01)(r, t);
+        if (t % 8 == 3) k.wall *= 10;
+        return k;
+    };
+    ThreadChoice c;
+    c.setThreads(15, 8);
+    const Outcome r = drive(c, noisy, 0, 3000, 1500);
+    EXPECT_EQ(r.threads, 15);
+    EXPECT_LT(r.offTicks, 200);
+}
+
+TEST(ThreadChoice, TriesStayFewWhenEveryTickVaries) {
+    // A busy machine: each tick takes 1x to 3x its time at random, and threads buy nothing.
+    // The medians jump by 2x now and then, which would call for tries all the time; they still
+    // take a small share of the ticks, and the choice stays low.
+    uint32_t seed = 12345;
+    const Machine busy = [&](const ThreadChoice::Rung& r, int) {
+        seed = seed * 1664525u + 1013904223u;
+        const double u = static_cast<double>(seed >> 8) / 16777216.0;
+        return Tick{(100.0 + r.threads) * (1 + 2 * u), 100.0 + r.threads};
+    };
+    ThreadChoice c;
+    c.setThreads(15, 8);
+    const Outcome r = drive(c, busy, 0, 4000, 3000);
+    EXPECT_LE(r.threads, 2);
+    EXPECT_LT(r.offTicks, 3000 * 0.12);
+}
