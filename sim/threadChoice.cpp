@@ -16,19 +16,18 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     settle(topPlain);
 }
 
-void ThreadChoice::Times::add(double w, double c, int keep) {
-    wall.push_back(w);
-    cpu.push_back(c);
-    if (wall.size() > static_cast<size_t>(keep)) {
-        wall.erase(wall.begin());
-        cpu.erase(cpu.begin());
+void ThreadChoice::Series::add(double x, int keep) {
+    if (n >= keep) {
+        std::copy(v + n - (keep - 1), v + n, v);
+        n = keep - 1;
     }
+    v[n++] = x;
 }
 
-void ThreadChoice::Times::keepLast(int keep) {
-    if (wall.size() <= static_cast<size_t>(keep)) return;
-    wall.erase(wall.begin(), wall.end() - keep);
-    cpu.erase(cpu.begin(), cpu.end() - keep);
+void ThreadChoice::Series::keepLast(int keep) {
+    if (n <= keep) return;
+    std::copy(v + n - keep, v + n, v);
+    n = keep;
 }
 
 void ThreadChoice::settle(int at) {
@@ -44,11 +43,16 @@ void ThreadChoice::settle(int at) {
     interval_[0] = interval_[1] = kMinInterval;
 }
 
-double ThreadChoice::median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    const size_t m = v.size() / 2;
-    return v.size() % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
+double ThreadChoice::median(const Series& s) {
+    if (s.n == 0) return 0;
+    double v[Series::kCapacity];
+    for (int i = 0; i < s.n; ++i) {  // insertion: eight at most
+        int j = i;
+        for (; j > 0 && v[j - 1] > s[i]; --j) v[j] = v[j - 1];
+        v[j] = s[i];
+    }
+    const int m = s.n / 2;
+    return s.n % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
 bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {

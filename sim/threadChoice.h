@@ -57,14 +57,27 @@ public:
     static constexpr double kChangedMuch = 4.0;
 
 private:
-    struct Times {
-        std::vector<double> wall, cpu;
-        void add(double w, double c, int keep);  // keeps the last `keep`
+    // The last few times, in place: the choice allocates nothing once made, so a tick that
+    // runs short of memory is not failed by its own timing.
+    struct Series {
+        static constexpr int kCapacity = 8;
+        double v[kCapacity];
+        int n = 0;
+        const double* begin() const { return v; }
+        const double* end() const { return v + n; }
+        double operator[](int i) const { return v[i]; }
+        void add(double x, int keep);  // keeps the last `keep`
         void keepLast(int keep);
-        void clear() { wall.clear(), cpu.clear(); }
-        size_t size() const { return wall.size(); }
     };
-    static double median(std::vector<double> v);
+    static_assert(kRecentTicks <= Series::kCapacity && kTryTicks <= Series::kCapacity, "times kept in place");
+    struct Times {
+        Series wall, cpu;
+        void add(double w, double c, int keep) { wall.add(w, keep), cpu.add(c, keep); }
+        void keepLast(int keep) { wall.keepLast(keep), cpu.keepLast(keep); }
+        void clear() { wall.n = cpu.n = 0; }
+        size_t size() const { return static_cast<size_t>(wall.n); }
+    };
+    static double median(const Series& s);
     static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
     void settle(int at);
     void endTry(bool move);
