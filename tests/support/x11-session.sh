@@ -48,6 +48,23 @@ plx_x11_session_start() {
 # Remembers a pid for the session's end.
 plx_x11_own() { _PLX_X11_PIDS+=" $1"; }
 
+# Starts the stand-in host (the program HOST with ARGS: width, height, depth), its commands
+# on fd 7, and waits for its first line, HACK=... (the hack's window) and the rest, which it
+# evals. HOST_PID is the host's.
+# shellcheck disable=SC2034
+plx_x11_host() {
+  local host=$1
+  shift
+  rm -f "$PLX_SESSION_DIR/host.in" "$PLX_SESSION_DIR/host.out"
+  mkfifo "$PLX_SESSION_DIR/host.in"
+  exec 7<>"$PLX_SESSION_DIR/host.in"
+  "$host" "$@" <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
+  HOST_PID=$!
+  plx_x11_own "$HOST_PID"
+  plx_poll 10 grep -q '^HACK=' "$PLX_SESSION_DIR/host.out"
+  eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+}
+
 plx_x11_bg() {
   local log=$1
   shift

@@ -12,13 +12,7 @@ PLX_THREADS=4 "$PLX" --root --count 2000 --random-size --ticks 100 2>"$PLX_SESSI
 check_eq "2000 balls on 4 threads, 100 ticks: status 0" 0 "$rc"
 check_eq "2000 balls: nothing on stderr" "" "$(cat "$PLX_SESSION_DIR/crowd.err")"
 
-mkfifo "$PLX_SESSION_DIR/host.in"
-exec 7<>"$PLX_SESSION_DIR/host.in"
-"$HOSTPROG" 300 200 <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-plx_x11_own $!
-host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
-plx_poll 10 host_ids
-eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+plx_x11_host "$HOSTPROG" 300 200
 plx_x11_bg "$PLX_SESSION_DIR/hack" "$PLX" --window-id "$HACK" --count 500
 plx_poll 10 count_at_least 1000 0000ff 0 0 300 200
 echo destroy >&7

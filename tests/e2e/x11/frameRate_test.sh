@@ -48,14 +48,7 @@ for args in "" "--fps --no-fps"; do
 done
 
 # In a hack's window (400x300 at the top left), in that window's own corner.
-rm -f "$PLX_SESSION_DIR/host.in"
-mkfifo "$PLX_SESSION_DIR/host.in"
-exec 7<>"$PLX_SESSION_DIR/host.in"
-"$HOSTPROG" 400 300 <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-plx_x11_own $!
-host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
-plx_poll 10 host_ids
-eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+plx_x11_host "$HOSTPROG" 400 300
 plx_x11_bg "$PLX_SESSION_DIR/hack" "$PLX" --root -fps --window-id "$HACK" --background '#00ff00'
 # The host's window is white until plx paints it.
 check "a hack's window: the field shows" plx_poll 5 count_at_least 100000 00ff00 0 0 400 300

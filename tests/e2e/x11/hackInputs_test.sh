@@ -8,15 +8,9 @@ PLX=$(realpath "$1")
 HOSTPROG=$(realpath "$2")
 plx_x11_session_start 1024x768x24
 
-host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
 host_done() { grep -q "^done: $1" "$PLX_SESSION_DIR/host.out"; }
 host() { echo "$1" >&7; plx_poll 5 host_done "$1"; }
-mkfifo "$PLX_SESSION_DIR/host.in"
-exec 7<>"$PLX_SESSION_DIR/host.in"
-"$HOSTPROG" <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-plx_x11_own $!
-plx_poll 10 host_ids
-eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+plx_x11_host "$HOSTPROG"
 # The hack's window is 400x300 at (0, 0), white; the other one 300x200 at (420, 0), grey.
 hack_count() { plx_x11_count "$1" 0 0 400 300; }
 

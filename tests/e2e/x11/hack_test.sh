@@ -9,19 +9,11 @@ PLX=$(realpath "$1")
 HOSTPROG=$(realpath "$2")
 plx_x11_session_start 1024x768x24
 
-host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
 # Starts a fresh host (its windows at (0, 0), 400x300 or W x H, and right of it 300x200); sets
 # HACK and OTHER.
 start_host() {
   [[ -n ${HOST_PID:-} ]] && { echo quit >&7; plx_x11_wait "$HOST_PID"; exec 7>&-; }
-  rm -f "$PLX_SESSION_DIR/host.in" "$PLX_SESSION_DIR/host.out"
-  mkfifo "$PLX_SESSION_DIR/host.in"
-  exec 7<>"$PLX_SESSION_DIR/host.in"
-  "$HOSTPROG" "${1:-400}" "${2:-300}" <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-  HOST_PID=$!
-  plx_x11_own "$HOST_PID"
-  plx_poll 10 host_ids
-  eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+  plx_x11_host "$HOSTPROG" "${1:-400}" "${2:-300}"
 }
 host_done() { grep -q "^done: $1" "$PLX_SESSION_DIR/host.out"; }
 host() { echo "$1" >&7; plx_poll 5 host_done "$1"; }

@@ -18,13 +18,7 @@ lines=$(python3 "$(dirname "$0")/../../support/settingsPage.py" "$PAGE")
 check "the page offers options" test "$(wc -l <<<"$lines")" -ge 10
 
 # The hack's window of a stand-in host, 400x300 at the top left.
-mkfifo "$PLX_SESSION_DIR/host.in"
-exec 7<>"$PLX_SESSION_DIR/host.in"
-"$HOSTPROG" 400 300 <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-plx_x11_own $!
-host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
-plx_poll 10 host_ids
-eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+plx_x11_host "$HOSTPROG" 400 300
 export XSCREENSAVER_WINDOW=$HACK
 
 while IFS="|" read -r kind text colour; do

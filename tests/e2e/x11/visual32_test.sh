@@ -7,12 +7,7 @@ PLX=$(realpath "$1")
 HOSTPROG=$(realpath "$2")
 plx_x11_session_start 1024x768x24
 
-mkfifo "$PLX_SESSION_DIR/host.in"
-exec 7<>"$PLX_SESSION_DIR/host.in"
-"$HOSTPROG" 400 300 32 <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-plx_x11_own $!
-plx_poll 10 grep -q '^HACK=' "$PLX_SESSION_DIR/host.out"
-eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+plx_x11_host "$HOSTPROG" 400 300 32
 # The pixel value at X Y of the hack's window, as its visual holds it.
 pixel_value() {
   local before

@@ -17,13 +17,7 @@ hacks=$PLX_SESSION_DIR/hacks
 mkdir -p "$hacks"
 cp "$PLX" "$hacks/plx"
 
-mkfifo "$PLX_SESSION_DIR/host.in"
-exec 7<>"$PLX_SESSION_DIR/host.in"
-"$HOSTPROG" 400 300 <&7 >"$PLX_SESSION_DIR/host.out" 2>&1 &
-plx_x11_own $!
-host_ids() { grep -q '^HACK=' "$PLX_SESSION_DIR/host.out" 2>/dev/null; }
-plx_poll 10 host_ids
-eval "$(head -n 1 "$PLX_SESSION_DIR/host.out")"
+plx_x11_host "$HOSTPROG" 400 300
 
 # The module, in a process group of its own (xsecurelock ends the whole group).
 SAVER=
