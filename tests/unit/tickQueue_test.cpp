@@ -12,6 +12,7 @@
 #include <string>
 
 #include "tests/support/balls.h"
+#include "tests/support/gate.h"
 #include "tests/support/recording.h"
 
 using namespace plx;
@@ -20,30 +21,6 @@ using Kind = InputEvent::Kind;
 
 namespace {
 
-// A tick that runs until the test lets it go, and the done signal the shell would post.
-struct Gate {
-    std::mutex m;
-    std::condition_variable cv;
-    bool open = false, done = false;
-    void release() {
-        std::lock_guard<std::mutex> l(m);
-        open = true;
-        cv.notify_all();
-    }
-    void pass() {
-        std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return open; });
-    }
-    void signalDone() {
-        std::lock_guard<std::mutex> l(m);
-        done = true;
-        cv.notify_all();
-    }
-    void waitDone() {
-        std::unique_lock<std::mutex> l(m);
-        cv.wait(l, [&] { return done; });
-    }
-};
 
 // A started, empty field on a 300 x 200 pixel raster surface, with a shell that logs every call
 // and, with each copy, where the gestures stand (in pixels) and how many balls there are.
