@@ -57,8 +57,11 @@ public:
     // has at least `fromCores` threads (below that the threads are better spent finding pairs
     // while the caller handles them). Each thread handles the pairs of the balls of one strip
     // of the field, in order; a pair whose ball another strip's pair touched last waits until
-    // that pair is done, so the result is the same bits as on one thread.
-    static constexpr int kShareThreads = 12;
+    // that pair is done, so the result is the same bits as on one thread. Few strips: each
+    // border between them makes waits, and a wait that sleeps costs tens of microseconds to
+    // wake, so 4 strips beat 12 on every field measured (32767 random-size balls, 13 threads:
+    // about 30 ms a tick against 39-43).
+    static constexpr int kShareThreads = 4;
     static constexpr int64_t kShareFromPairs = 50000;
     static constexpr int kShareFromCores = 8;
     void setSharedResponse(int threads, int64_t fromPairs, int fromCores = kShareFromCores);
