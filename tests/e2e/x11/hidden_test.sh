@@ -2,8 +2,8 @@
 # plx's own window at 2000 balls while nothing shows it: minimised by a window manager
 # (openbox), and fully covered by another window (no window manager). Meanwhile it uses under
 # 5 % of a core, and it goes on ticking once it shows again. The control, in the same run: the
-# same window while it shows; where it gets less than 20 % of a core then, the machine is too
-# busy to tell (skip, 77).
+# same window while it shows (about 20-30 % of a core on an idle machine); where it gets less
+# than 10 % then, twice the bar, the machine is too busy to tell (skip, 77).
 #   hidden_test.sh PLX HOST DIST
 source "$(dirname "$0")/../../support/x11-session.sh"
 PLX=$(realpath "$1")
@@ -45,7 +45,7 @@ start_field() {
   check "$1: 2000 balls drawn" plx_poll 20 count_at_least 20000 000000
   SHOWN=$(cpu_percent "$PLX_PID")
   echo "$1: $SHOWN % of a core while it shows"
-  if ((SHOWN < 20)); then
+  if ((SHOWN < 10)); then
     echo "SKIP: plx got $SHOWN % of a core while it showed: the machine is too busy to tell"
     exit 77
   fi
