@@ -9,11 +9,14 @@ plx_x11_session_start 1024x768x24
 
 plx_x11_host "$HOSTPROG" 400 300 32
 # The pixel value at X Y of the hack's window, as its visual holds it.
+pixel_answers() { grep -c '^pixel: ' "$PLX_SESSION_DIR/host.out" || true; }
+more_answers_than() { (($(pixel_answers) > $1)); }
 pixel_value() {
   local before
-  before=$(grep -c '^pixel: ' "$PLX_SESSION_DIR/host.out" || true)
+  before=$(pixel_answers)
   echo "pixel $1 $2" >&7
-  plx_poll 5 test "$(grep -c '^pixel: ' "$PLX_SESSION_DIR/host.out")" -gt "$before" || return 1
+  # Counted afresh at each poll: the host answers when it gets to it.
+  plx_poll 5 more_answers_than "$before" || return 1
   sed -n 's/^pixel: //p' "$PLX_SESSION_DIR/host.out" | tail -n 1
 }
 value_is() { [[ $(pixel_value "$1" "$2") == "$3" ]]; }
