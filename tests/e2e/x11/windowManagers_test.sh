@@ -54,6 +54,8 @@ shows_field() {  # X0 Y0 X1 Y1
   count_at_least 800 000000 "$@" && count_at_least $((area * 7 / 10)) 00ff00 "$@"
 }
 
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$1" ]]; }
+
 layout() {  # LEFT_MODE: a session with that monitor left of the 1024x768 primary
   local left=$1 lw=${1%x*} lh=${1#*x} wm run key wid status
   PLX_XORG_LEFT_MODE=$left plx_x11_session_start
@@ -77,6 +79,9 @@ layout() {  # LEFT_MODE: a session with that monitor left of the 1024x768 primar
       if [[ $key == double-click ]]; then
         xdotool mousemove 200 200 click --repeat 2 --delay 80 1
       else
+        # A window manager that manages the window gives it the keyboard focus in its own time
+        # (xfwm4 now and then after the field shows): the key goes once it has it.
+        [[ $wm == xfwm4 || $wm == icewm ]] && { plx_poll 5 has_focus "${wid:-0}" || true; }
         xdotool key "$key"
       fi
       plx_x11_wait "$PLX_PID" 5
