@@ -150,7 +150,8 @@ private:
     // The shared response (collide_rounds.cpp): each ball's strip; the strips' balls in order
     // (strip s: byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per
     // part, what each pair waits for (codes_, beside lists_), and for each ball's first pair
-    // firstCode_; per slot, what the next pair on it will wait for (the last pair ordered on it);
+    // firstCode_; per slot, the strip of the last pair ordered on it and the count of its pairs
+    // ordered so far;
     // how far each strip's thread has come (every pair with an earlier first ball is handled).
     void assignStrips(const BallList& balls, int last, int strips);
     void orderShare(int parts);
@@ -160,13 +161,34 @@ private:
     int shareFromCores_ = kShareFromCores;
     int responders_ = 0;  // this tick's
     std::vector<uint8_t> strip_;
-    std::vector<int32_t> byStrip_, stripStart_, slot_, rowStart_, lastOn_, firstCode_;
+    std::vector<int32_t> byStrip_, stripStart_, slot_, rowStart_, count_, firstCode_;
+    std::vector<uint8_t> owner_;
     std::vector<std::unique_ptr<int32_t[]>> codes_;
     size_t codesCap_ = 0;
     std::vector<Ball> slots_;
     std::unique_ptr<Level[]> ordered_;
+    // Per slot, the pairs on it done so far (its copy the first), raised by whichever strip's
+    // thread does the next pair on it.
+    std::unique_ptr<std::atomic<int32_t>[]> done_;
+    size_t doneSize_ = 0;
+    // Per strip's thread: the pairs it has put off, oldest first, and per slot how many of
+    // them are on it (all 0 between jobs).
+    struct Held {
+        struct Pair {
+            int32_t a, b, codeA, codeB;
+        };
+        static constexpr int kCapacity = 4096;
+        std::unique_ptr<Pair[]> queue;
+        std::unique_ptr<uint16_t[]> pending;
+    };
+    std::vector<Held> held_;
+    size_t heldSize_ = 0;
+    // Per strip's thread: where it has come to (every pair of an earlier ball done), for the
+    // few places where all of them meet, and a count raised at each batch of pairs done, which
+    // a thread waiting for one of them sleeps on.
     struct alignas(64) Progress {
         Level at;
+        Level events;
     };
     std::unique_ptr<Progress[]> progress_;
 };
