@@ -137,6 +137,7 @@ void CollisionPass::orderShare(int parts) {
 // several strips and pass from core to core at each write. The copies are made in the first
 // round and go back to the list when every thread has done the last.
 void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound) {
+    if (beforeStrip_) beforeStrip_(t);
     Level& at = progress_[t].at;
     Level& events = progress_[t].events;
     const int32_t kb = stripStart_[t], ke = stripStart_[t + 1];
@@ -186,7 +187,7 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
         runHeld();
     };
     auto hold = [&](int32_t a, int32_t b, int32_t codeA, int32_t codeB) {
-        while (size == Held::kCapacity) {
+        while (size == heldCapacity_) {
             if (head > 0) {
                 std::copy(queue + head, queue + size, queue);
                 size -= head;
@@ -196,6 +197,7 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
             }
         }
         queue[size++] = Held::Pair{a, b, codeA, codeB};
+        ++held.count;
         ++pending[a];
         ++pending[b];
     };
@@ -363,6 +365,7 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
             }
             heldSize_ = n;
         }
+        for (Held& h : held_) h.count = 0;
         // Each ball's count of pairs done starts from nothing (its copy makes it 1).
         for (size_t k = 0; k < n; ++k) done_[k].store(0, std::memory_order_relaxed);
         assignStrips(balls, last, responders_);
@@ -443,6 +446,8 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
             };
             workers_->start(parts + 1 + responders_, job, threads);
             workers_->finish();
+            stats_.held = 0;  // counted over the tick's rounds
+            for (int st = 0; st < responders_; ++st) stats_.held += held_[st].count;
             from = to;
             continue;
         }

@@ -7,12 +7,14 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/collide.h"
@@ -240,6 +242,42 @@ struct OneCpu {
     }
 };
 }  // namespace
+
+TEST(CollisionRounds, PairsPutOffByAStripGiveTheAllPairsBits) {
+    // One strip's thread is held back at the start of each round, so the others find the pairs
+    // on its balls not yet done (in the first round not even copied) and must put them off, and
+    // every later pair on their balls behind them, then do them in order once it runs. Room for
+    // a few pairs only makes them wait with most of their work put off; the default room does
+    // not. Several rounds a tick, ticks that keep the copies, strips of 2 to 5.
+    const BallList start = randomField(13, 3000, 6000, 4000, 0, 400, 25);
+    struct Case {
+        int strips, heldRoom, slowStrip;
+    } const cases[] = {{2, 64, 0}, {3, 1, 2}, {4, 65535, 1}, {5, 200, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("strips " + std::to_string(c.strips) + ", room " + std::to_string(c.heldRoom));
+        BallList ref = start, balls = start;
+        CollisionPass pass(0);
+        pass.setWorkers(std::make_shared<Workers>(8), 0);
+        pass.setSharedResponse(c.strips, 0, 1);
+        pass.forceThreads(8, true);
+        pass.setPairBudget(30000);
+        pass.setHeldCapacity(c.heldRoom);
+        pass.setBeforeStrip([&](int strip) {
+            if (strip == c.slowStrip) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        });
+        int64_t held = 0;
+        for (int t = 0; t < 4; ++t) {
+            moveBalls(ref, 6000, 4000);
+            moveBalls(balls, 6000, 4000);
+            resolveCollisionsAllPairs(ref);
+            pass.run(balls);
+            ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball))) << "tick " << t;
+            ASSERT_EQ(pass.stats().responders, c.strips);
+            held += pass.stats().held;
+        }
+        EXPECT_GT(held, 1000) << "the held-back strip made the others put pairs off";
+    }
+}
 
 TEST(CollisionRounds, WaitingThreadsGiveUpTheirCore) {
     // Eight threads on one core: most of the time the thread a wait is for has not run yet. A
