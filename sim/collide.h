@@ -186,6 +186,8 @@ private:
         static constexpr int kCapacity = 65535;  // 1 MB; within the counts' 16 bits
         std::unique_ptr<Pair[]> queue;
         std::unique_ptr<uint16_t[]> pending;
+        std::unique_ptr<uint32_t[]> mark;  // per slot: the last sweep that kept a pair on it
+        uint32_t sweep = 0;
         int64_t count = 0;  // pairs put off this tick
     };
     std::vector<Held> held_;
