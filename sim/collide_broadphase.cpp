@@ -1,7 +1,11 @@
 // The broad phase of the collision pass: the radius classes' grids over the field, and the
 // touching pairs of one ball found through them.
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sim/collide.h"
 #include "sim/collide_pair.h"
@@ -21,6 +25,32 @@ constexpr int kMaxClasses = 4;
 // class costs every ball one more look.
 constexpr int kClassShare = 16;
 constexpr int64_t kDirectFrom = 4;
+
+// Sorts a ball's partners, distinct indices, ascending. A list is some 50 long on a crowded
+// field, where a comparison sort mispredicts at most of its steps: each index's place is the
+// count of smaller ones instead, four compared at a time.
+constexpr size_t kRankSortUpTo = 256;
+inline void sortPartners(int32_t* a, size_t n) {
+#if defined(__SSE2__)
+    if (n > 8 && n <= kRankSortUpTo) {
+        alignas(16) int32_t v[kRankSortUpTo + 3];
+        std::copy(a, a + n, v);
+        const size_t quads = (n + 3) / 4;
+        for (size_t k = n; k < quads * 4; ++k) v[k] = INT32_MAX;  // never smaller
+        const __m128i* q = reinterpret_cast<const __m128i*>(v);
+        for (size_t k = 0; k < n; ++k) {
+            const __m128i x = _mm_set1_epi32(v[k]);
+            __m128i below = _mm_setzero_si128();
+            for (size_t w = 0; w < quads; ++w) below = _mm_sub_epi32(below, _mm_cmplt_epi32(_mm_load_si128(q + w), x));
+            below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(1, 0, 3, 2)));
+            below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 3, 0, 1)));
+            a[_mm_cvtsi128_si32(below)] = v[k];
+        }
+        return;
+    }
+#endif
+    std::sort(a, a + n);
+}
 
 inline int32_t cellAt(double v, double inv, int32_t n) {
     const double c = std::floor(v * inv);  // NaN cannot occur: v is finite, inv positive
@@ -226,30 +256,35 @@ bool CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
         return true;
     }
     if (candidates) *candidates += count;
+    // Room for every candidate (within the lists' reserve: count is at most a quarter of the
+    // later balls here), written in turn and kept by the test's outcome, without a branch: on a
+    // crowded field the outcome of each test is as good as random. The exact test alone
+    // decides; a pair that passes it lies far inside the reach.
     const size_t begin = out.size();
+    out.resize(begin + static_cast<size_t>(count));
+    int32_t* w = out.data() + begin;
     for (int c = 0; c < classes_; ++c) {
         const Grid& g = grids_[c];
         const Look& l = looks[c];
-        const float reach = l.reach;
         const Entry* entries = entries_.data() + g.base;
         for (int32_t y = l.y0; y <= l.y1; ++y) {
             const uint32_t row = static_cast<uint32_t>(y) * static_cast<uint32_t>(g.w);
             const Entry* e = entries + g.start[row + static_cast<uint32_t>(l.x0)];
             const Entry* end = entries + g.start[row + static_cast<uint32_t>(l.x1) + 1];
             for (; e != end; ++e) {
-                if (e->index <= i) continue;
-                const float ax = e->x - xi, ay = e->y - yi;
-                if (ax > reach || ax < -reach || ay > reach || ay < -reach) continue;
-                if (touching(xi, yi, ri, e->x, e->y, e->r)) out.push_back(e->index);
+                *w = e->index;
+                w += (e->index > i) & touching(xi, yi, ri, e->x, e->y, e->r);
             }
         }
     }
     // Balls outside the grid are tested against every ball.
     for (auto it = std::upper_bound(everywhere_.begin(), everywhere_.end(), i); it != everywhere_.end(); ++it) {
         const Ball& bj = balls[*it];
-        if (touching(xi, yi, ri, bj.x, bj.y, bj.radius)) out.push_back(*it);
+        *w = *it;
+        w += touching(xi, yi, ri, bj.x, bj.y, bj.radius);
     }
-    std::sort(out.begin() + static_cast<ptrdiff_t>(begin), out.end());
+    out.resize(static_cast<size_t>(w - out.data()));
+    sortPartners(out.data() + begin, out.size() - begin);
     return true;
 }
 

@@ -15,9 +15,12 @@ namespace {
 constexpr int kPartsPerThread = 4;
 constexpr int32_t kAllDone = INT32_MAX;
 
-// What a pair waits for in the shared response: 0 nothing, else the strip (+1) in the high
-// half and the place that strip's thread must have come to in the low half.
-inline int32_t waitCode(int strip, int32_t at) { return (strip + 1) << 16 | at; }
+// What a pair waits for in the shared response on one of its balls: 0 nothing, else the strip
+// (+1) whose pair on that ball comes just before, in the high byte, and the count of that
+// ball's pairs (its copy the first) that must be done, in the low three bytes.
+inline int32_t waitCode(int strip, int32_t count) { return (strip + 1) << 24 | count; }
+inline int codeStrip(int32_t code) { return (code >> 24) - 1; }
+inline int32_t codeCount(int32_t code) { return code & 0xFFFFFF; }
 }  // namespace
 
 // Strips across the field's longer side, of about equal work by the last tick's counts, so that
@@ -66,7 +69,8 @@ void CollisionPass::assignStrips(const BallList& balls, int last, int strips) {
         byStrip_[(fill[strip_[i]]++)] = static_cast<int32_t>(i);
         const int32_t k = rowStart_[strip_[i] * kRows + rowOf(balls[i])]++;
         slot_[i] = k;
-        lastOn_[k] = waitCode(strip_[i], 1);  // before its first pair: its copy
+        owner_[k] = strip_[i];  // before its first pair: its copy, by its strip's thread
+        count_[k] = 1;
     }
 }
 
@@ -94,10 +98,10 @@ void CollisionPass::streamPart(const BallList& balls, int from, int to, At at) {
     }
 }
 
-// The pairs of the shared response in order, part by part as they are found: for each pair, the
-// pair before it on its partner (and for each ball's first pair, the one before it on the ball
-// itself). When that pair is another strip's, this pair waits until that strip's thread has
-// passed it; the pairs before that one on the ball were done before it, and so on.
+// The pairs of the shared response in order, part by part as they are found: for each pair and
+// each of its balls, the pair before it on that ball. When that pair is another strip's, this
+// pair waits until that ball's count of pairs done has come to it; a pair before it on the
+// same strip is done first by that strip's thread anyway.
 void CollisionPass::orderShare(int parts) {
     for (int p = 0; p < parts; ++p) {
         partDone_[p].awaitAtLeast(1);
@@ -105,57 +109,166 @@ void CollisionPass::orderShare(int parts) {
         int32_t* codes = codes_[p].get();
         const int b = partBegin_[p], stop = partStop_[p];
         for (int i = b; i < stop; ++i) {
-            // What a later pair of another strip on these balls waits for: this one.
-            const int32_t mine = waitCode(strip_[i], i + 1);
-            auto code = [&](size_t slot) {
-                const int32_t before = lastOn_[slot];
-                lastOn_[slot] = mine;
-                return (before ^ mine) >> 16 ? before : 0;  // another strip's, or this one's
+            if (first_[i] == end_[i]) continue;  // no pairs: nothing waits for this ball
+            const uint8_t s = strip_[i];
+            auto code = [&](size_t slot, int32_t pairs) {
+                const int32_t c = owner_[slot] != s ? waitCode(owner_[slot], count_[slot]) : 0;
+                owner_[slot] = s;
+                count_[slot] += pairs;
+                return c;
             };
-            firstCode_[i] = code(slot_[i]);
+            firstCode_[i] = code(slot_[i], end_[i] - first_[i]);
             for (int32_t k = first_[i]; k < end_[i]; ++k)
-                codes[k] = code(list[k]);
+                codes[k] = code(list[k], 1);
         }
         ordered_[p].set(1);
     }
 }
 
 // Strip t's share of a round of the ordered response: the pairs of its balls, in order. A pair
-// waits only for the pair before it on either ball when that is another strip's (see
-// orderShare); every thread shows how far it has come before it waits, and each waits only
-// for earlier pairs, so all of them finish.
+// whose ball another strip's earlier pair has not yet left is put off, and so is every later
+// pair of this strip on the balls of a pair put off, so that each ball's pairs stay in order:
+// the thread goes on with the pairs that do not depend on them, and does the ones put off, in
+// order, once what they wait for is done. It waits only when it has nothing else to do (or
+// too much put off); each thread waits only for earlier pairs, so all of them finish.
 //
 // Each thread works on copies of its strip's balls, side by side, so that the lines its writes
 // dirty are its own: with the balls in index order almost every line would hold balls of
 // several strips and pass from core to core at each write. The copies are made in the first
 // round and go back to the list when every thread has done the last.
 void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound) {
-    Level& mine = progress_[t].at;
+    if (beforeStrip_) beforeStrip_(t);
+    Level& at = progress_[t].at;
+    Level& events = progress_[t].events;
     const int32_t kb = stripStart_[t], ke = stripStart_[t + 1];
     Ball* slots = slots_.data();
+    std::atomic<int32_t>* done = done_.get();
+    Held& held = held_[t];
+    Held::Pair* queue = held.queue.get();
+    uint16_t* pending = held.pending.get();
+    int head = 0, size = 0;
+    // Each batch of pairs done is shown to the threads that may sleep on them.
+    auto showDone = [&] { events.set(events.get() + 1); };
+    auto doneAt = [&](int32_t slot) { return done[slot].load(std::memory_order_acquire); };
+    auto bump = [&](int32_t slot, int32_t by) {
+        done[slot].store(done[slot].load(std::memory_order_relaxed) + by, std::memory_order_release);
+    };
+    auto ready = [&](int32_t slot, int32_t code) { return code == 0 || doneAt(slot) >= codeCount(code); };
+    // The pairs put off, from the oldest, while what they wait for is done (one done out of
+    // turn by a sweep is left in place, marked by a = -1).
+    auto runHeld = [&] {
+        int ran = 0;
+        for (; head < size; ++head) {
+            const Held::Pair& d = queue[head];
+            if (d.a < 0) continue;
+            if (!ready(d.a, d.codeA) || !ready(d.b, d.codeB)) break;
+            respond(slots[d.a], slots[d.b]);
+            bump(d.a, 1);
+            bump(d.b, 1);
+            --pending[d.a];
+            --pending[d.b];
+            ++ran;
+        }
+        if (head == size) head = size = 0;
+        if (ran) showDone();
+    };
+    // The oldest pairs put off that can go now, keeping each ball's pairs in order: a pair
+    // behind one that stays on either of its balls stays too. Where the threads have put off
+    // most of their pairs, the one another thread waits for is seldom the very oldest; it is
+    // seldom far behind it either, so a sweep looks at the oldest few thousand only.
+    auto sweepHeld = [&] {
+        constexpr int kSweep = 4096;
+        if (++held.sweep == 0) {  // the marks wrapped: none may look current
+            std::fill(held.mark.get(), held.mark.get() + heldSize_, 0u);
+            held.sweep = 1;
+        }
+        const uint32_t now = held.sweep;
+        uint32_t* mark = held.mark.get();
+        int ran = 0;
+        for (int r = head, end = std::min(size, head + kSweep); r < end; ++r) {
+            Held::Pair& d = queue[r];
+            if (d.a < 0) continue;
+            if (mark[d.a] != now && mark[d.b] != now && ready(d.a, d.codeA) && ready(d.b, d.codeB)) {
+                respond(slots[d.a], slots[d.b]);
+                bump(d.a, 1);
+                bump(d.b, 1);
+                --pending[d.a];
+                --pending[d.b];
+                d.a = -1;
+                ++ran;
+            } else {
+                mark[d.a] = mark[d.b] = now;
+            }
+        }
+        if (ran) {
+            runHeld();  // moves past the ones done at the front
+            showDone();
+        }
+        return ran > 0;
+    };
+    // Does what can be done of the pairs put off, and when that is nothing, waits until the
+    // oldest can go (it waits only for earlier pairs, so it always comes).
+    auto awaitHeld = [&] {
+        if (sweepHeld()) return;
+        const Held::Pair& d = queue[head];
+        const bool onA = !ready(d.a, d.codeA);
+        if (onA || !ready(d.b, d.codeB)) {
+            const int32_t slot = onA ? d.a : d.b, code = onA ? d.codeA : d.codeB;
+            Level& theirs = progress_[codeStrip(code)].events;
+            for (ShortSpin spin; spin.more();)
+                if (ready(slot, code)) break;
+            for (;;) {
+                const int32_t seen = theirs.get();
+                if (ready(slot, code)) break;
+                theirs.awaitAtLeast(seen + 1);
+            }
+        }
+        runHeld();
+    };
+    auto hold = [&](int32_t a, int32_t b, int32_t codeA, int32_t codeB) {
+        while (size == heldCapacity_) {
+            if (head > 0) {
+                int kept = 0;
+                for (int r = head; r < size; ++r)
+                    if (queue[r].a >= 0) queue[kept++] = queue[r];
+                size = kept;
+                head = 0;
+            } else {
+                awaitHeld();
+            }
+        }
+        queue[size++] = Held::Pair{a, b, codeA, codeB};
+        ++held.count;
+        ++pending[a];
+        ++pending[b];
+    };
+    auto runAllHeld = [&] {
+        while (size > 0) awaitHeld();
+    };
+
     if (firstRound) {
         for (int32_t k = kb; k < ke; ++k) {
             const int32_t i = byStrip_[k];
             slots[slot_[i]] = balls[i];
         }
-        mine.set(from);  // the copies are in place
+        for (int32_t k = kb; k < ke; ++k) done[k].store(1, std::memory_order_release);  // the copies are in place
+        showDone();
     }
     int32_t seen[32];
-    for (int32_t& v : seen) v = from - 1;  // in the first round: before the copies are made
-    auto awaitAt = [&](int u, int32_t at) {
-        if (seen[u] >= at) return;
-        seen[u] = progress_[u].at.awaitAtLeast(at);
+    for (int32_t& v : seen) v = from - 1;
+    auto awaitAt = [&](int u, int32_t mark) {
+        if (seen[u] >= mark) return;
+        seen[u] = progress_[u].at.awaitAtLeast(mark);
     };
-    auto await = [&](int32_t code) { awaitAt((code >> 16) - 1, code & 0xFFFF); };
-    auto awaitAll = [&](int32_t at) {
+    auto awaitAll = [&](int32_t mark) {
         for (int u = 0; u < responders_; ++u)
-            if (u != t) awaitAt(u, at);
+            if (u != t) awaitAt(u, mark);
     };
     int32_t k = static_cast<int32_t>(std::lower_bound(byStrip_.begin() + kb, byStrip_.begin() + ke, from) - byStrip_.begin());
     for (int p = 0; p < parts; ++p) {
-        const int b = partBegin_[p], e = partBegin_[p + 1];
+        const int e = partBegin_[p + 1];
         if (ordered_[p].get() == 0) {
-            mine.set(b);
+            if (size) runHeld();
             ordered_[p].awaitAtLeast(1);
         }
         const std::vector<int32_t>& list = lists_[p];  // slots, not indices
@@ -164,33 +277,57 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
         const int stop = partStop_[p];
         for (; k < ke && byStrip_[k] < stop; ++k) {
             const int i = byStrip_[k];
-            mine.set(i);
-            if (const int32_t c = firstCode_[i]) await(c);
-            Ball& bi = slots[slot_[i]];
-            constexpr ptrdiff_t kAhead = 8;
+            const int32_t a = slot_[i];
             const int32_t* j = list.data() + first_[i];
+            const int32_t* const end = list.data() + end_[i];
+            if (j == end) continue;
+            if (size) runHeld();
+            // Held: this ball's pairs go after the ones put off on it.
+            int32_t codeA = firstCode_[i];
+            bool heldA = (size && pending[a]) || !ready(a, codeA);
+            if (!heldA) codeA = 0;
+            Ball& bi = slots[a];
             const int32_t* code = codes + first_[i];
-            for (const int32_t* end = list.data() + end_[i]; j != end; ++j, ++code) {
+            int32_t ran = 0;
+            constexpr ptrdiff_t kAhead = 8;
+            for (; j != end; ++j, ++code) {
                 if (limit - j > kAhead) __builtin_prefetch(&slots[j[kAhead]]);
-                if (*code) await(*code);
-                respond(bi, slots[*j]);
+                const int32_t b = *j;
+                if (!heldA && !(size && pending[b]) && ready(b, *code)) {
+                    respond(bi, slots[b]);
+                    bump(b, 1);
+                    ++ran;
+                    continue;
+                }
+                if (!heldA) {
+                    // The pairs done so far on this ball first: the ones put off count after them.
+                    if (ran) bump(a, ran);
+                    ran = 0;
+                    heldA = true;
+                }
+                hold(a, b, codeA, *code);
+                codeA = 0;  // the ball's later pairs follow this one on it
             }
+            if (ran) bump(a, ran);
+            showDone();
         }
         if (stop < e) {
             // Lists past the part's share of the budget: every thread comes to the part's stop,
             // then strip 0's thread finds and handles those balls alone while the others wait.
             while (k < ke && byStrip_[k] < e) ++k;
-            mine.set(stop);
+            runAllHeld();
+            at.set(stop);
             awaitAll(stop);
             if (t == 0) {
                 streamPart(balls, stop, e, [&](int j) -> Ball& { return slots[slot_[j]]; });
-                mine.set(e);
+                at.set(e);
             } else {
                 awaitAt(0, e);
             }
         }
     }
-    mine.set(kAllDone);
+    runAllHeld();
+    at.set(kAllDone);
     if (!lastRound) return;  // the copies stay for the next round
     // Back to the list, a run of indices each, once no thread can touch a copy any more.
     awaitAll(kAllDone);
@@ -249,11 +386,30 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
         strip_.resize(n);
         byStrip_.resize(n);
         slot_.resize(n);
-        lastOn_.resize(n);
+        owner_.resize(n);
+        count_.resize(n);
         firstCode_.resize(n);
         slots_.resize(n);
         stripStart_.assign(responders_ + 1, 0);
         if (!progress_) progress_.reset(new Progress[32]);
+        if (doneSize_ < n) {
+            done_.reset(new std::atomic<int32_t>[n]);
+            doneSize_ = n;
+        }
+        if (held_.size() < static_cast<size_t>(responders_) || heldSize_ < n) {
+            held_.clear();
+            held_.reserve(responders_);
+            for (int st = 0; st < responders_; ++st) {
+                held_.emplace_back();
+                held_.back().queue.reset(new Held::Pair[Held::kCapacity]);
+                held_.back().pending.reset(new uint16_t[n]());
+                held_.back().mark.reset(new uint32_t[n]());
+            }
+            heldSize_ = n;
+        }
+        for (Held& h : held_) h.count = 0;
+        // Each ball's count of pairs done starts from nothing (its copy makes it 1).
+        for (size_t k = 0; k < n; ++k) done_[k].store(0, std::memory_order_relaxed);
         assignStrips(balls, last, responders_);
         stats_.responders = responders_;
     }
@@ -283,7 +439,10 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
             ordered_[p].reset(0);
         }
         // Each strip's thread shows where it is; in the first round, before its copies are made.
-        for (int st = 0; st < responders_; ++st) progress_[st].at.reset(from == 1 ? 0 : from);
+        for (int st = 0; st < responders_; ++st) {
+            progress_[st].at.reset(from == 1 ? 0 : from);
+            progress_[st].events.reset(0);
+        }
         const std::function<void(int)> find = [this, &balls, perPart, shared](int p) {
             std::vector<int32_t>& out = lists_[p];
             out.clear();
@@ -315,16 +474,22 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
             // each strip's response, taken by the threads as they come free, so that the
             // responses start while the last parts are being found.
             const bool firstRound = from == 1, lastRound = to >= last;
+            // The strips' threads start at once and follow the parts as they are found, where
+            // a thread is left to find them (the bands are taken in order, and those three
+            // kinds wait); else they start as the threads come free from finding.
+            const bool early = threads >= responders_ + 2;
             const std::function<void(int)> job = [&](int k) {
                 if (k == 0)
                     orderShare(parts);
-                else if (k <= parts)
-                    find(k - 1);
+                else if (early ? k <= responders_ : k > parts)
+                    respondShare(balls, early ? k - 1 : k - parts - 1, parts, from, firstRound, lastRound);
                 else
-                    respondShare(balls, k - parts - 1, parts, from, firstRound, lastRound);
+                    find(early ? k - 1 - responders_ : k - 1);
             };
             workers_->start(parts + 1 + responders_, job, threads);
             workers_->finish();
+            stats_.held = 0;  // counted over the tick's rounds
+            for (int st = 0; st < responders_; ++st) stats_.held += held_[st].count;
             from = to;
             continue;
         }

@@ -11,9 +11,8 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     counts.push_back(threads);
     rungs_.clear();
     for (int t : counts) rungs_.push_back({t, false});
-    const int topPlain = static_cast<int>(rungs_.size()) - 1;
     if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
-    settle(topPlain);
+    settle(static_cast<int>(rungs_.size()) - 1);
 }
 
 void ThreadChoice::Series::add(double x, int keep) {
@@ -56,8 +55,10 @@ double ThreadChoice::median(const Series& s) {
 }
 
 bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
-    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * kCpuCost;
-    return upperWall < lowerWall * kPays && cheapEnough;
+    if (!(upperWall < lowerWall * kPays)) return false;
+    // The CPU may grow by kCpuCost, and by as much as the tick gets faster.
+    const double cost = std::max(kCpuCost, lowerWall / upperWall);
+    return lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * cost;
 }
 
 int ThreadChoice::next() {

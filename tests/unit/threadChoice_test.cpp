@@ -75,9 +75,9 @@ TEST(ThreadChoice, LadderGoesFromOneThreadToThePoolAndNoFurther) {
         for (const ThreadChoice::Rung& r : c.rungs())
             got += (got.empty() ? "" : " ") + std::to_string(r.threads) + (r.shared ? "s" : "");
         EXPECT_EQ(got, k.want) << k.threads << " threads";
-        // It starts on every thread, the response on the caller's.
+        // It starts on the top rung: every thread, the response shared where the ladder has it.
         EXPECT_EQ(c.rungs()[c.settled()].threads, k.threads < 1 ? 1 : k.threads);
-        EXPECT_FALSE(c.rungs()[c.settled()].shared);
+        EXPECT_EQ(c.rungs()[c.settled()].shared, k.want.back() == 's');
     }
 }
 
@@ -91,7 +91,9 @@ TEST(ThreadChoice, SettlesWhereTheTicksAreFastest) {
         {"idle: every thread pays", splits(100, 15, 0.01), 15, false},
         {"idle, the shared response pays", splits(100, 15, 0.01, 0.6), 15, true},
         {"idle, the shared response costs", splits(100, 15, 0.01, 1.4), 15, false},
-        {"idle, the shared response pays for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
+        {"idle, the shared response buys too little for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
+        // Twice as fast for 1.7x the CPU: the CPU grows less than the speed.
+        {"idle, the shared response pays for more CPU", splits(100, 15, 0.01, 0.5, 1.7), 15, true},
         // Four threads are all the work can use; more only cost.
         {"four threads pay", splits(100, 4, 0.5), 4, false},
         // A busy machine: the other threads do not run, so they buy nothing.
