@@ -44,8 +44,8 @@ inline void withinBound(std::chrono::seconds bound, const std::function<void()>&
 // are woken about once a job. In half of them the bands wait for each other (as the shared
 // response's do), so a helper that was not woken stops the job for good; in the others the
 // caller waits for the last band, so a lost wake-up of the caller stops it too. Runs for about
-// `runFor` (so that a slow machine runs fewer) and at most `most` jobs; a job whose bands did
-// not all run once fails the test and ends the run, and so does a run of 1000 jobs or fewer.
+// `runFor` (so that a slow machine runs fewer) and at most `most` jobs. A job whose bands did
+// not all run once fails the test and ends the run; a run of 1000 jobs or fewer fails it too.
 // Call it within a bound (withinBound): a lost wake-up never returns.
 inline void manySmallJobs(int threads, std::chrono::milliseconds runFor, int most) {
     Workers workers(threads);
