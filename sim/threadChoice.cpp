@@ -55,10 +55,8 @@ double ThreadChoice::median(const Series& s) {
 }
 
 bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
-    if (!(upperWall < lowerWall * kPays)) return false;
-    // The CPU may grow by kCpuCost, and by as much as the tick gets faster.
-    const double cost = std::max(kCpuCost, lowerWall / upperWall);
-    return lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * cost;
+    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * kCpuCost;
+    return upperWall < lowerWall * kPays && cheapEnough;
 }
 
 int ThreadChoice::next() {

@@ -42,8 +42,7 @@ public:
 
     // The rung above must take less than this share of the wall time to be chosen...
     static constexpr double kPays = 0.9;
-    // ... and no more than this multiple of the CPU time, or than the tick's speed-up where
-    // that is larger (the shared response at 32767 balls: about 1.9x as fast for 1.4x the CPU).
+    // ... and no more than this multiple of the CPU time.
     static constexpr double kCpuCost = 1.5;
     // Two tried ticks this much slower than the rung's own end the try at once.
     static constexpr double kClearlySlower = 2.0;

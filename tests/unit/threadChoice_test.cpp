@@ -91,9 +91,7 @@ TEST(ThreadChoice, SettlesWhereTheTicksAreFastest) {
         {"idle: every thread pays", splits(100, 15, 0.01), 15, false},
         {"idle, the shared response pays", splits(100, 15, 0.01, 0.6), 15, true},
         {"idle, the shared response costs", splits(100, 15, 0.01, 1.4), 15, false},
-        {"idle, the shared response buys too little for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
-        // Twice as fast for 1.7x the CPU: the CPU grows less than the speed.
-        {"idle, the shared response pays for more CPU", splits(100, 15, 0.01, 0.5, 1.7), 15, true},
+        {"idle, the shared response pays for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
         // Four threads are all the work can use; more only cost.
         {"four threads pay", splits(100, 4, 0.5), 4, false},
         // A busy machine: the other threads do not run, so they buy nothing.
