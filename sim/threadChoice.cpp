@@ -54,11 +54,10 @@ double ThreadChoice::median(const Series& s) {
     return s.n % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
-    if (!(upperWall < lowerWall * kPays)) return false;
-    // The CPU may grow by kCpuCost, and by as much as the tick gets faster.
-    const double cost = std::max(kCpuCost, lowerWall / upperWall);
-    return lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * cost;
+bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu, bool toShared) {
+    const double cost = toShared ? kSharedCpuCost : kCpuCost;
+    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * cost;
+    return upperWall < lowerWall * kPays && cheapEnough;
 }
 
 int ThreadChoice::next() {
@@ -122,10 +121,11 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
             // Every tried tick faster than every tick here: no second try needed.
             const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
                                  *std::min_element(recent_.wall.begin(), recent_.wall.end());
-            if (clearly && pays(here, cpuHere, there, cpuThere)) confirming_ = trying_;
-            endTry(pays(here, cpuHere, there, cpuThere));
+            const bool toShared = rungs_[trying_].shared && !rungs_[at_].shared;
+            if (clearly && pays(here, cpuHere, there, cpuThere, toShared)) confirming_ = trying_;
+            endTry(pays(here, cpuHere, there, cpuThere, toShared));
         } else {
-            endTry(!pays(there, cpuThere, here, cpuHere));
+            endTry(!pays(there, cpuThere, here, cpuHere, rungs_[at_].shared && !rungs_[trying_].shared));
         }
         return;
     }

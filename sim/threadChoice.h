@@ -42,9 +42,13 @@ public:
 
     // The rung above must take less than this share of the wall time to be chosen...
     static constexpr double kPays = 0.9;
-    // ... and no more than this multiple of the CPU time, or than the tick's speed-up where
-    // that is larger (the shared response at 32767 balls: about 1.9x as fast for 1.4x the CPU).
-    static constexpr double kCpuCost = 1.5;
+    // ... and no more than this multiple of the CPU time (steps compound: a busy machine's
+    // saver may take at most about 1.3x the CPU of one thread)...
+    static constexpr double kCpuCost = 1.3;
+    // ... or of this one for the step to the shared response, whose ordering, copies and
+    // pairs put off cost CPU on any machine (at 32767 random-size balls about 1.4x the CPU of
+    // every thread without it, for twice the speed).
+    static constexpr double kSharedCpuCost = 1.5;
     // Two tried ticks this much slower than the rung's own end the try at once.
     static constexpr double kClearlySlower = 2.0;
     static constexpr int kTryTicks = 5;       // ticks timed on a neighbour, after one unused
@@ -81,7 +85,7 @@ private:
         size_t size() const { return static_cast<size_t>(wall.n); }
     };
     static double median(const Series& s);
-    static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
+    static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu, bool toShared);
     void settle(int at);
     void endTry(bool move);
 

@@ -4,6 +4,7 @@
 // few ticks trying once it has settled.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -91,9 +92,16 @@ TEST(ThreadChoice, SettlesWhereTheTicksAreFastest) {
         {"idle: every thread pays", splits(100, 15, 0.01), 15, false},
         {"idle, the shared response pays", splits(100, 15, 0.01, 0.6), 15, true},
         {"idle, the shared response costs", splits(100, 15, 0.01, 1.4), 15, false},
-        {"idle, the shared response buys too little for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
-        // Twice as fast for 1.7x the CPU: the CPU grows less than the speed.
-        {"idle, the shared response pays for more CPU", splits(100, 15, 0.01, 0.5, 1.7), 15, true},
+        {"idle, the shared response pays for twice the CPU", splits(100, 15, 0.01, 0.6, 2.0), 15, false},
+        {"idle, the shared response pays for 1.45x the CPU", splits(100, 15, 0.01, 0.5, 1.45), 15, true},
+        // Each step up 1.4x as fast for 1.4x the CPU: a busy machine's saver would soon take
+        // several times the CPU of one thread.
+        {"each thread more costs 1.4x the CPU",
+         [](const ThreadChoice::Rung& r, int) {
+             const double f = r.threads >= 15 ? 5 : r.threads >= 8 ? 4 : r.threads >= 4 ? 3 : r.threads >= 2 ? 2 : 1;
+             return Tick{100 / std::pow(1.4, f - 1), 100 * std::pow(1.4, f - 1)};
+         },
+         1, false},
         // Four threads are all the work can use; more only cost.
         {"four threads pay", splits(100, 4, 0.5), 4, false},
         // A busy machine: the other threads do not run, so they buy nothing.
