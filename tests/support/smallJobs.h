@@ -44,15 +44,17 @@ inline void withinBound(std::chrono::seconds bound, const std::function<void()>&
 // are woken about once a job. In half of them the bands wait for each other (as the shared
 // response's do), so a helper that was not woken stops the job for good; in the others the
 // caller waits for the last band, so a lost wake-up of the caller stops it too. Runs for about
-// `runFor` (so that a slow machine runs fewer) and at most `most` jobs. A job whose bands did
-// not all run once fails the test and ends the run; a run of 1000 jobs or fewer fails it too.
-// Call it within a bound (withinBound): a lost wake-up never returns.
+// `runFor` (so that a slow machine runs fewer) and at most `most` jobs, but more than 1000
+// whatever the time, so that a starved machine (which gets through a few hundred a second)
+// takes longer instead of checking too few. A job whose bands did not all run once fails the
+// test and ends the run. Call it within a bound (withinBound): a lost wake-up never returns.
 inline void manySmallJobs(int threads, std::chrono::milliseconds runFor, int most) {
     Workers workers(threads);
     std::atomic<int> arrived{0}, ran{0};
     int jobs = 0;
     const auto until = std::chrono::steady_clock::now() + runFor;
-    for (; jobs < most && (jobs % 256 != 0 || std::chrono::steady_clock::now() < until); ++jobs) {
+    constexpr int kFewest = 1001;
+    for (; jobs < most && (jobs < kFewest || jobs % 256 != 0 || std::chrono::steady_clock::now() < until); ++jobs) {
         // A pause before the job, about as long as the threads' spin before they sleep (a few
         // microseconds), so that the job often comes as they go to sleep.
         const auto gap = std::chrono::nanoseconds((jobs * 2654435761u >> 8) % 8000);
