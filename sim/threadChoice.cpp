@@ -55,8 +55,16 @@ double ThreadChoice::median(const Series& s) {
     return s.n % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
+double ThreadChoice::mean(const Series& s) {
+    double sum = 0;
+    for (double x : s) sum += x;
+    return s.n ? sum / s.n : 0;
+}
+
 bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
-    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * kCpuCost;
+    // Both 0: a clock that cannot tell. One 0: a coarse clock that did not step during the
+    // ticks below, which used less than the ticks above.
+    const bool cheapEnough = (lowerCpu <= 0 && upperCpu <= 0) || upperCpu <= lowerCpu * kCpuCost;
     return upperWall < lowerWall * kPays && cheapEnough;
 }
 
@@ -115,7 +123,10 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
             return;
         }
         if (static_cast<int>(tried_.size()) < kTryTicks) return;
-        const double there = median(tried_.wall), cpuHere = median(recent_.cpu), cpuThere = median(tried_.cpu);
+        // The CPU by its mean: a clock that steps coarsely (by 10-16 ms, Windows' and Wine's
+        // process times) reads a tick as 0 or a whole step, and the median of such readings
+        // says 0 or a step whatever the ticks took; their mean is near the ticks' own.
+        const double there = median(tried_.wall), cpuHere = mean(recent_.cpu), cpuThere = mean(tried_.cpu);
         // Up when the rung above pays; down when this one does not pay over the one below.
         if (trying_ > at_) {
             // Every tried tick faster than every tick here: no second try needed.

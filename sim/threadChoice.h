@@ -31,7 +31,9 @@ public:
 
     // The rung for the next tick, and what that tick took: its wall time and the CPU time
     // the process used meanwhile (any units, the same each call; cpu 0 where the system
-    // cannot tell, and then the choice goes by the wall time alone).
+    // cannot tell, and then the choice goes by the wall time alone). The CPU may come from a
+    // clock that steps coarsely (a tick reads 0 or one or more whole steps): the choice
+    // compares the CPU of rungs by its mean over their ticks, the wall by the median.
     int next();
     void took(int rung, double wall, double cpu = 0);
 
@@ -78,6 +80,7 @@ private:
         size_t size() const { return static_cast<size_t>(wall.n); }
     };
     static double median(const Series& s);
+    static double mean(const Series& s);
     static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
     void settle(int at);
     void endTry(bool move);

@@ -4,6 +4,8 @@
 // few ticks trying once it has settled.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -166,4 +168,57 @@ TEST(ThreadChoice, TriesStayFewWhenEveryTickVaries) {
     const Outcome r = drive(c, busy, 0, 4000, 3000);
     EXPECT_LE(r.threads, 2);
     EXPECT_LT(r.offTicks, 3000 * 0.12);
+}
+
+TEST(ThreadChoice, ACoarseCpuClockDoesNotMisleadIt) {
+    // Process times that step by 10 ms (Wine's; Windows' by 15.6): a tick reads the steps the
+    // clock took while it ran, so a tick of 6 ms reads 0 or 10, one of 13 ms 10 or 20. Between
+    // ticks the drawing uses a few ms more, so each tick starts at another point of a step.
+    struct Case {
+        const char* what;
+        Machine machine;
+        int threads;
+    } const cases[] = {
+        // Two threads and more are 25 % faster for 2x the CPU and more: the caller's alone.
+        // Most one-thread ticks read one step, and so do most two-thread ones.
+        {"a little time for much CPU",
+         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{6, 6} : Tick{4.5, 6.5 * r.threads}; },
+         1},
+        // Ticks shorter than a step, 4x the CPU on two threads: most one-thread ticks read 0.
+        {"ticks shorter than a step",
+         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{1.5, 1.5} : Tick{1.2, 1.5 * (r.threads + 2)}; },
+         1},
+        // Every thread pays for about 10 % more CPU: every thread.
+        {"every thread pays for a little CPU",
+         [](const ThreadChoice::Rung& r, int) { return Tick{10.0 / r.threads, 10.5 + 0.2 * (r.threads - 1)}; },
+         15},
+    };
+    for (const Case& k : cases) {
+        for (const double step : {0.0, 10.0}) {
+            double clock = 0;
+            uint32_t seed = 777;
+            const Machine read = [&](const ThreadChoice::Rung& r, int t) {
+                Tick tick = k.machine(r, t);
+                if (step > 0) {
+                    const double before = std::floor(clock / step);
+                    clock += tick.cpu;
+                    tick.cpu = (std::floor(clock / step) - before) * step;
+                    seed = seed * 1664525u + 1013904223u;
+                    clock += 3.0 * static_cast<double>(seed >> 8) / 16777216.0;  // the drawing
+                }
+                return tick;
+            };
+            // Most of the ticks after the first thousand run on the rung that pays.
+            ThreadChoice c;
+            c.setThreads(15, 8);
+            int onIt = 0;
+            for (int t = 0; t < 3000; ++t) {
+                const int rung = c.next();
+                const Tick tick = read(c.rungs()[rung], t);
+                c.took(rung, tick.wall, tick.cpu);
+                if (t >= 1000 && c.rungs()[rung].threads == k.threads) ++onIt;
+            }
+            EXPECT_GT(onIt, 2000 * 0.85) << k.what << ", clock step " << step;
+        }
+    }
 }
