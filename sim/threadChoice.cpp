@@ -68,6 +68,8 @@ bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, dou
     return upperWall < lowerWall * kPays && cheapEnough;
 }
 
+bool ThreadChoice::starved(double wall, double cpu) { return cpu > 0 && cpu < wall * kStarved; }
+
 int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
     if (recent_.size() < static_cast<size_t>(kTryTicks)) return at_;  // too few to judge by
@@ -118,7 +120,9 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         tried_.add(wall, cpu, kTryTicks);
         const double here = median(recent_.wall);
         // Two ticks both clearly slower (one may be the system's doing): not worth more.
-        if (tried_.size() == 2 && std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower) {
+        // Or, above, two ticks starved: the threads above would not run side by side either.
+        if (tried_.size() == 2 && (std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower ||
+                                   (trying_ > at_ && starved(std::min(tried_.wall[0], tried_.wall[1]), mean(tried_.cpu))))) {
             endTry(false);
             return;
         }
@@ -132,8 +136,9 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
             // Every tried tick faster than every tick here: no second try needed.
             const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
                                  *std::min_element(recent_.wall.begin(), recent_.wall.end());
-            if (clearly && pays(here, cpuHere, there, cpuThere)) confirming_ = trying_;
-            endTry(pays(here, cpuHere, there, cpuThere));
+            const bool up = pays(here, cpuHere, there, cpuThere) && !starved(there, cpuThere);
+            if (clearly && up) confirming_ = trying_;
+            endTry(up);
         } else {
             endTry(!pays(there, cpuThere, here, cpuHere));
         }
@@ -151,16 +156,25 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
     // now and then), one by 4x does not.
     const double now = median(recent_.wall);
     if (recent_.size() < static_cast<size_t>(kRecentTicks) || !(now > 0)) return;
+    if (at_ > 0 && starved(now, mean(recent_.cpu))) {
+        // The threads do not run side by side: the caller's alone, which waits for none.
+        settle(0);
+        return;
+    }
     const double ratio = now > settledTime_ ? now / settledTime_ : settledTime_ / now;
     if (ratio >= kChanged && (ratio >= kChangedMuch || tick_ >= quietUntil_)) {
         // The newer half of the ticks is the new time (the median moved only when more than
         // half were); the neighbours are tried against it once a few more have come, first
         // the one below when the ticks got slower (fewer threads may pay now), else the one
         // above.
-        last_ = now > settledTime_ ? 1 : 0;
+        // On the caller's thread alone, slower ticks are the machine's doing: no try above
+        // for them (a busy machine's ticks change by 5x every few dozen ticks).
+        const bool slower = now > settledTime_;
+        last_ = slower ? 1 : 0;
         recent_.keepLast(kRecentTicks / 2);
         settledTime_ = median(recent_.wall);
-        interval_[0] = interval_[1] = kMinInterval;
+        if (slower && at_ == 0) return;
+        // One try each way soon; one that does not pay backs off as before.
         due_[0] = due_[1] = quietUntil_ = tick_ + kRecentTicks / 2;
     }
 }

@@ -7,8 +7,9 @@
 // was faster than every tick here), and down from one that does not. A neighbour that did not pay is tried again after
 // twice as long as the last time, up to a bound, and no neighbour is tried for a while after
 // such a try; a change of the tick's time by 2x (the load, the field) makes both neighbours
-// worth a try again soon. The choice changes only
-// how fast a tick is, never what it computes.
+// worth a try again soon. A rung of several threads whose ticks get far less CPU than their
+// wall time (the threads do not run side by side) gives way to the caller's thread alone at
+// once. The choice changes only how fast a tick is, never what it computes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -30,7 +31,7 @@ public:
     const std::vector<Rung>& rungs() const { return rungs_; }
 
     // The rung for the next tick, and what that tick took: its wall time and the CPU time
-    // the process used meanwhile (any units, the same each call; cpu 0 where the system
+    // the process used meanwhile (any units, the same for both and each call; cpu 0 where the system
     // cannot tell, and then the choice goes by the wall time alone). The CPU may come from a
     // clock that steps coarsely (a tick reads 0 or one or more whole steps): the choice
     // compares the CPU of rungs by its mean over their ticks, the wall by the median.
@@ -57,6 +58,13 @@ public:
     // the quiet, unless it changed by the second factor).
     static constexpr double kChanged = 2.0;
     static constexpr double kChangedMuch = 4.0;
+    // A rung of several threads whose ticks used less CPU than this share of their wall time
+    // (mean CPU against median wall) is starved: for most of each tick none of the process's
+    // threads ran (a busy machine runs a thread that slept late, and each wait for one costs
+    // the others), and the caller's thread alone, which waits for none, would take about that
+    // CPU time. The choice then goes straight to the caller's thread, and a rung above that
+    // is starved when tried does not pay.
+    static constexpr double kStarved = 0.5;
 
 private:
     // The last few times, in place: the choice allocates nothing once made, so a tick that
@@ -82,6 +90,7 @@ private:
     static double median(const Series& s);
     static double mean(const Series& s);
     static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
+    static bool starved(double wall, double cpu);
     void settle(int at);
     void endTry(bool move);
 

@@ -222,3 +222,51 @@ TEST(ThreadChoice, ACoarseCpuClockDoesNotMisleadIt) {
         }
     }
 }
+
+TEST(ThreadChoice, StarvedThreadsGiveWayToTheCallersAtOnce) {
+    // A busy machine that runs the process in phases: 10 to 40 ticks at a time everything
+    // takes 1x or 5x as long. A thread that slept runs late, so on several threads the tick
+    // waits for one: 3x-4x the caller's alone (a little less on 8 and more threads, which
+    // the system gives more turns), while the process gets a fifth of the wall time as CPU
+    // or less. Neighbours alone would keep it on 8 threads (faster than 4) and try above
+    // at each change of phase; the starved CPU says that none of them pays.
+    uint32_t seed = 4242;
+    auto random = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    int phaseEnd = 0;
+    double slow = 1;
+    const Machine busy = [&](const ThreadChoice::Rung& r, int t) {
+        if (t >= phaseEnd) {
+            phaseEnd = t + 10 + static_cast<int>(30 * random());
+            slow = random() < 0.5 ? 1 : 5;
+        }
+        const double wall = (r.threads == 1 ? 5.0 : r.threads < 8 ? 20.0 : 16.0) * slow * (0.9 + 0.2 * random());
+        return Tick{wall, r.threads == 1 ? 3.0 : 3.0 + 0.1 * r.threads};
+    };
+    for (const double step : {0.0, 10.0}) {  // a fine CPU clock, and one of 10 ms steps
+        double clock = 0;
+        const Machine read = [&](const ThreadChoice::Rung& r, int t) {
+            Tick k = busy(r, t);
+            if (step > 0) {
+                const double before = std::floor(clock / step);
+                clock += k.cpu;
+                k.cpu = (std::floor(clock / step) - before) * step;
+                clock += 3.0 * random();  // the drawing
+            }
+            return k;
+        };
+        ThreadChoice c;
+        c.setThreads(15, 8);
+        int several = 0;  // ticks on several threads, from the start
+        for (int t = 0; t < 3000; ++t) {
+            const int rung = c.next();
+            const Tick k = read(c.rungs()[rung], t);
+            c.took(rung, k.wall, k.cpu);
+            if (c.rungs()[rung].threads > 1) ++several;
+        }
+        EXPECT_EQ(c.rungs()[c.settled()].threads, 1) << "clock step " << step;
+        EXPECT_LT(several, 160) << "clock step " << step;
+    }
+}
