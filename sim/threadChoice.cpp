@@ -73,6 +73,11 @@ bool ThreadChoice::starved(double wall, double cpu) { return cpu > 0 && cpu < wa
 int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
     if (recent_.size() < static_cast<size_t>(kTryTicks)) return at_;  // too few to judge by
+    if (at_ > 0 && starved(median(recent_.wall), mean(recent_.cpu))) {
+        // The threads do not run side by side: the caller's alone, which waits for none.
+        settle(0);
+        return at_;
+    }
     const int top = static_cast<int>(rungs_.size()) - 1;
     if (tick_ < quietUntil_) return at_;
     // While a rung above waits for its second try, no other is tried.
@@ -156,11 +161,6 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
     // now and then), one by 4x does not.
     const double now = median(recent_.wall);
     if (recent_.size() < static_cast<size_t>(kRecentTicks) || !(now > 0)) return;
-    if (at_ > 0 && starved(now, mean(recent_.cpu))) {
-        // The threads do not run side by side: the caller's alone, which waits for none.
-        settle(0);
-        return;
-    }
     const double ratio = now > settledTime_ ? now / settledTime_ : settledTime_ / now;
     if (ratio >= kChanged && (ratio >= kChangedMuch || tick_ >= quietUntil_)) {
         // The newer half of the ticks is the new time (the median moved only when more than

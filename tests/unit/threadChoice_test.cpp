@@ -260,12 +260,16 @@ TEST(ThreadChoice, StarvedThreadsGiveWayToTheCallersAtOnce) {
         ThreadChoice c;
         c.setThreads(15, 8);
         int several = 0;  // ticks on several threads, from the start
+        int reached = -1;  // the first tick settled on the caller's thread
         for (int t = 0; t < 3000; ++t) {
             const int rung = c.next();
             const Tick k = read(c.rungs()[rung], t);
             c.took(rung, k.wall, k.cpu);
             if (c.rungs()[rung].threads > 1) ++several;
+            if (reached < 0 && c.rungs()[c.settled()].threads == 1) reached = t;
         }
+        // Within a few ticks of the start on every thread.
+        EXPECT_LT(reached, 12) << "clock step " << step;
         EXPECT_EQ(c.rungs()[c.settled()].threads, 1) << "clock step " << step;
         EXPECT_LT(several, 160) << "clock step " << step;
     }
