@@ -167,13 +167,13 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         // half were); the neighbours are tried against it once a few more have come, first
         // the one below when the ticks got slower (fewer threads may pay now), else the one
         // above.
-        // On the caller's thread alone, slower ticks are the machine's doing: no try above
-        // for them (a busy machine's ticks change by 5x every few dozen ticks).
-        const bool slower = now > settledTime_;
-        last_ = slower ? 1 : 0;
+        // On the caller's thread alone, which waits for nothing, the pace is the machine's:
+        // no try above for it (a busy machine's ticks change by 5x every few dozen ticks);
+        // the back-off's bound finds out when threads pay again.
+        last_ = now > settledTime_ ? 1 : 0;
         recent_.keepLast(kRecentTicks / 2);
         settledTime_ = median(recent_.wall);
-        if (slower && at_ == 0) return;
+        if (at_ == 0) return;
         // One try each way soon; one that does not pay backs off as before.
         due_[0] = due_[1] = quietUntil_ = tick_ + kRecentTicks / 2;
     }

@@ -6,8 +6,9 @@
 // the choice moves up to a rung that pays in two tries in a row (or in one whose every tick
 // was faster than every tick here), and down from one that does not. A neighbour that did not pay is tried again after
 // twice as long as the last time, up to a bound, and no neighbour is tried for a while after
-// such a try; a change of the tick's time by 2x (the load, the field) makes both neighbours
-// worth a try again soon. A rung of several threads whose ticks get far less CPU than their
+// such a try; a change of the tick's time by 2x (the load, the field) on several threads
+// makes both neighbours worth a try again soon (on the caller's thread alone the pace is the
+// machine's, and the back-off's bound decides). A rung of several threads whose ticks get far less CPU than their
 // wall time (the threads do not run side by side) gives way to the caller's thread alone at
 // once. The choice changes only how fast a tick is, never what it computes.
 #include <cstddef>

@@ -271,6 +271,6 @@ TEST(ThreadChoice, StarvedThreadsGiveWayToTheCallersAtOnce) {
         // Within a few ticks of the start on every thread.
         EXPECT_LT(reached, 12) << "clock step " << step;
         EXPECT_EQ(c.rungs()[c.settled()].threads, 1) << "clock step " << step;
-        EXPECT_LT(several, 160) << "clock step " << step;
+        EXPECT_LT(several, 120) << "clock step " << step;
     }
 }
