@@ -61,19 +61,27 @@ double ThreadChoice::mean(const Series& s) {
     return s.n ? sum / s.n : 0;
 }
 
-bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu) {
+bool ThreadChoice::pays(double lowerWall, double lowerCpu, int lowerTicks, double upperWall, double upperCpu,
+                        int upperTicks) const {
     // Both 0: a clock that cannot tell. One 0: a coarse clock that did not step during the
-    // ticks below, which used less than the ticks above.
-    const bool cheapEnough = (lowerCpu <= 0 && upperCpu <= 0) || upperCpu <= lowerCpu * kCpuCost;
+    // ticks below, which used less than the ticks above. A coarse clock's readings, summed
+    // over a few ticks, are off by up to a step: more CPU above only counts beyond that.
+    const double above = std::max(0.0, upperCpu * upperTicks - cpuStep_) / std::max(1, upperTicks);
+    const double below = (lowerCpu * lowerTicks + cpuStep_) / std::max(1, lowerTicks);
+    const bool cheapEnough = (lowerCpu <= 0 && upperCpu <= 0) || above <= below * kCpuCost;
     return upperWall < lowerWall * kPays && cheapEnough;
 }
 
-bool ThreadChoice::starved(double wall, double cpu) { return cpu > 0 && cpu < wall * kStarved; }
+bool ThreadChoice::starved(double wall, double cpu, int ticks) const {
+    // The ticks' CPU as read, give or take one step of the clock: a coarse clock reads
+    // several short ticks in a row as 0 now and then, then one as a whole step.
+    return cpu > 0 && cpu * ticks + cpuStep_ < wall * kStarved * ticks;
+}
 
 int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
     if (recent_.size() < static_cast<size_t>(kTryTicks)) return at_;  // too few to judge by
-    if (at_ > 0 && starved(median(recent_.wall), mean(recent_.cpu))) {
+    if (at_ > 0 && starved(median(recent_.wall), mean(recent_.cpu), recent_.wall.n)) {
         // The threads do not run side by side: the caller's alone, which waits for none.
         settle(0);
         return at_;
@@ -127,7 +135,7 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         // Two ticks both clearly slower (one may be the system's doing): not worth more.
         // Or, above, two ticks starved: the threads above would not run side by side either.
         if (tried_.size() == 2 && (std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower ||
-                                   (trying_ > at_ && starved(std::min(tried_.wall[0], tried_.wall[1]), mean(tried_.cpu))))) {
+                                   (trying_ > at_ && starved(std::min(tried_.wall[0], tried_.wall[1]), mean(tried_.cpu), 2)))) {
             endTry(false);
             return;
         }
@@ -141,11 +149,12 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
             // Every tried tick faster than every tick here: no second try needed.
             const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
                                  *std::min_element(recent_.wall.begin(), recent_.wall.end());
-            const bool up = pays(here, cpuHere, there, cpuThere) && !starved(there, cpuThere);
+            const int nHere = recent_.wall.n, nThere = tried_.wall.n;
+            const bool up = pays(here, cpuHere, nHere, there, cpuThere, nThere) && !starved(there, cpuThere, nThere);
             if (clearly && up) confirming_ = trying_;
             endTry(up);
         } else {
-            endTry(!pays(there, cpuThere, here, cpuHere));
+            endTry(!pays(there, cpuThere, tried_.wall.n, here, cpuHere, recent_.wall.n));
         }
         return;
     }

@@ -39,6 +39,11 @@ public:
     int next();
     void took(int rung, double wall, double cpu = 0);
 
+    // The step in which the CPU clock moves (0: fine), in took's units: a coarse clock (10 ms
+    // under Wine, 15.6 on Windows) reads a short tick as 0 or a whole step, so the choice
+    // gives each side of a comparison a step of doubt.
+    void setCpuStep(double step) { cpuStep_ = step > 0 ? step : 0; }
+
     // The rung the choice has settled on (not a neighbour being tried).
     int settled() const { return at_; }
 
@@ -60,7 +65,8 @@ public:
     static constexpr double kChanged = 2.0;
     static constexpr double kChangedMuch = 4.0;
     // A rung of several threads whose ticks used less CPU than this share of their wall time
-    // (mean CPU against median wall) is starved: for most of each tick none of the process's
+    // (mean CPU, give or take the CPU clock's step, against median wall) is starved: for
+    // most of each tick none of the process's
     // threads ran (a busy machine runs a thread that slept late, and each wait for one costs
     // the others), and the caller's thread alone, which waits for none, would take about that
     // CPU time. The choice then goes straight to the caller's thread, and a rung above that
@@ -90,8 +96,8 @@ private:
     };
     static double median(const Series& s);
     static double mean(const Series& s);
-    static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu);
-    static bool starved(double wall, double cpu);
+    bool pays(double lowerWall, double lowerCpu, int lowerTicks, double upperWall, double upperCpu, int upperTicks) const;
+    bool starved(double wall, double cpu, int ticks) const;
     void settle(int at);
     void endTry(bool move);
 
@@ -108,6 +114,7 @@ private:
     int confirming_ = -1;       // the rung above, when its last try paid
     int interval_[2] = {kMinInterval, kMinInterval};
     int last_ = 1;  // the side tried last
+    double cpuStep_ = 0;
 };
 
 }  // namespace plx

@@ -70,6 +70,7 @@ int ticktime(int ticks, int balls, int randomSize, int size, bool registry) {
     const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
     std::printf("balls=%d random_size=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls),
                 store.getRandomSize() != 0 ? 1 : 0, w.surface().width(), w.surface().height(), ticks);
+    std::printf("cpu_clock_step_ms=%.2f\n", plx::Workers::processCpuStep() * 1e3);
     std::printf("threads=%d\nstart_ms=%.1f\n", plx::Workers::cores(),
                 static_cast<double>(s1.QuadPart - s0.QuadPart) * 1e3 / static_cast<double>(f.QuadPart));
     std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\ntick_without_copy_us=%.1f\n"

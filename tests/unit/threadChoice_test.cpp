@@ -172,22 +172,29 @@ TEST(ThreadChoice, TriesStayFewWhenEveryTickVaries) {
 
 TEST(ThreadChoice, ACoarseCpuClockDoesNotMisleadIt) {
     // Process times that step by 10 ms (Wine's; Windows' by 15.6): a tick reads the steps the
-    // clock took while it ran, so a tick of 6 ms reads 0 or 10, one of 13 ms 10 or 20. Between
+    // clock took while it ran, so a tick of 6 ms reads 0 or 10, one of 13 ms 10 or 20. Over
+    // the few ticks a comparison has, CPU that differs by less than a step or two cannot be
+    // told apart; more than that must be, and a short tick's 0 must not read as "no clock". Between
     // ticks the drawing uses a few ms more, so each tick starts at another point of a step.
     struct Case {
         const char* what;
         Machine machine;
         int threads;
     } const cases[] = {
-        // Two threads and more are 25 % faster for 2x the CPU and more: the caller's alone.
-        // Most one-thread ticks read one step, and so do most two-thread ones.
+        // Two threads and more are 25 % faster for 3x the CPU and more: the caller's alone.
+        // Most one-thread ticks read one step, two-thread ones two.
         {"a little time for much CPU",
-         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{6, 6} : Tick{4.5, 6.5 * r.threads}; },
+         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{6, 6} : Tick{4.5, 10.0 * r.threads}; },
          1},
-        // Ticks shorter than a step, 4x the CPU on two threads: most one-thread ticks read 0.
+        // Ticks shorter than a step, 10x the CPU on two threads: most one-thread ticks read 0.
         {"ticks shorter than a step",
-         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{1.5, 1.5} : Tick{1.2, 1.5 * (r.threads + 2)}; },
+         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{1.5, 1.5} : Tick{1.2, 8.0 * r.threads}; },
          1},
+        // Every thread pays, each tick using about as much CPU as wall time and less than a
+        // step: eight ticks in a row may read one step between them, or none.
+        {"every thread pays, ticks shorter than a step",
+         [](const ThreadChoice::Rung& r, int) { return Tick{2.0 + 15.0 / r.threads, 3.0 + 0.1 * r.threads}; },
+         15},
         // Every thread pays for about 10 % more CPU: every thread.
         {"every thread pays for a little CPU",
          [](const ThreadChoice::Rung& r, int) { return Tick{10.0 / r.threads, 10.5 + 0.2 * (r.threads - 1)}; },
@@ -211,6 +218,7 @@ TEST(ThreadChoice, ACoarseCpuClockDoesNotMisleadIt) {
             // Most of the ticks after the first thousand run on the rung that pays.
             ThreadChoice c;
             c.setThreads(15, 8);
+            c.setCpuStep(step);
             int onIt = 0;
             for (int t = 0; t < 3000; ++t) {
                 const int rung = c.next();
@@ -259,6 +267,7 @@ TEST(ThreadChoice, StarvedThreadsGiveWayToTheCallersAtOnce) {
         };
         ThreadChoice c;
         c.setThreads(15, 8);
+        c.setCpuStep(step);
         int several = 0;  // ticks on several threads, from the start
         int reached = -1;  // the first tick settled on the caller's thread
         for (int t = 0; t < 3000; ++t) {
