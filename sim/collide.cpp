@@ -110,6 +110,10 @@ void CollisionPass::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) 
     choice_.setThreads(workers_ ? workers_->threads() : 1, shareFromCores_);
 }
 
+void CollisionPass::setHeldCapacity(int pairs) {
+    heldCapacity_ = pairs < 1 ? 1 : pairs > Held::kCapacity ? Held::kCapacity : pairs;
+}
+
 void CollisionPass::setSharedResponse(int threads, int64_t fromPairs, int fromCores) {
     maxResponders_ = threads < 1 ? 1 : threads > 32 ? 32 : threads;
     respondFromPairs_ = fromPairs;

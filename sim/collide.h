@@ -1,6 +1,7 @@
 #pragma once
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,11 +57,11 @@ public:
     // caller's) in ticks whose last count of touching pairs reached `fromPairs`, when the pool
     // has at least `fromCores` threads (below that the threads are better spent finding pairs
     // while the caller handles them). Each thread handles the pairs of the balls of one strip
-    // of the field, in order; a pair whose ball another strip's pair touched last waits until
-    // that pair is done, so the result is the same bits as on one thread. Few strips: each
-    // border between them makes waits, and a wait that sleeps costs tens of microseconds to
-    // wake, so 4 strips beat 12 on every field measured (32767 random-size balls, 13 threads:
-    // about 30 ms a tick against 39-43).
+    // of the field, in order; a pair whose ball another strip's pair touched last is put off
+    // until that pair is done, so the result is the same bits as on one thread. Few strips:
+    // each border between them ties its two strips' threads, and the threads they take are not
+    // finding pairs, so 4 strips beat 2, 3, 5, 6 and 8 on the fields measured (32767
+    // random-size balls, 15 threads: about 16-17 ms a pass against 20-40).
     static constexpr int kShareThreads = 4;
     static constexpr int64_t kShareFromPairs = 50000;
     static constexpr int kShareFromCores = 8;
@@ -74,9 +75,14 @@ public:
     const ThreadChoice& threadChoice() const { return choice_; }
 
     // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair and 4 more
-    // with the response shared out, is about twice this); for tests, which make it small to
-    // exercise the rounds.
+    // with the response shared out, is about twice this, plus about 1 MB for each strip's
+    // thread's pairs put off); for tests, which make it small to exercise the rounds.
     void setPairBudget(size_t pairs) { budget_ = pairs < 64 ? 64 : pairs; }
+    // For tests: how many pairs each strip's thread may put off before it waits (at most the
+    // default), and what runs on each strip's thread as it starts its share of a round (a test
+    // holds one back there so that the others must put pairs off).
+    void setHeldCapacity(int pairs);
+    void setBeforeStrip(std::function<void(int strip)> before) { beforeStrip_ = std::move(before); }
 
     // What the last run did, for tests and benchmarks.
     struct Stats {
@@ -88,6 +94,7 @@ public:
         size_t keptPairs = 0;      // capacity of the kept pair lists
         int64_t pairs = 0;         // touching pairs of the tick before, which the sharing goes by (threaded runs only)
         int responders = 0;        // threads the ordered response was shared out over (0: the caller's alone)
+        int64_t held = 0;          // pairs the strips' threads put off
         int threads = 1;           // threads that took part (pool fields only)
         double seconds = 0;        // the pass's time, pool fields only
         double cpuSeconds = 0;     // the process's CPU time meanwhile (0 where the system cannot tell)
@@ -151,8 +158,7 @@ private:
     // (strip s: byStrip_[stripStart_[s] .. stripStart_[s + 1])); each ball's copy (slot); per
     // part, what each pair waits for (codes_, beside lists_), and for each ball's first pair
     // firstCode_; per slot, the strip of the last pair ordered on it and the count of its pairs
-    // ordered so far;
-    // how far each strip's thread has come (every pair with an earlier first ball is handled).
+    // ordered so far.
     void assignStrips(const BallList& balls, int last, int strips);
     void orderShare(int parts);
     void respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound);
@@ -177,12 +183,17 @@ private:
         struct Pair {
             int32_t a, b, codeA, codeB;
         };
-        static constexpr int kCapacity = 4096;
+        static constexpr int kCapacity = 65535;  // 1 MB; within the counts' 16 bits
         std::unique_ptr<Pair[]> queue;
         std::unique_ptr<uint16_t[]> pending;
+        std::unique_ptr<uint32_t[]> mark;  // per slot: the last sweep that kept a pair on it
+        uint32_t sweep = 0;
+        int64_t count = 0;  // pairs put off this tick
     };
     std::vector<Held> held_;
     size_t heldSize_ = 0;
+    int heldCapacity_ = Held::kCapacity;
+    std::function<void(int)> beforeStrip_;
     // Per strip's thread: where it has come to (every pair of an earlier ball done), for the
     // few places where all of them meet, and a count raised at each batch of pairs done, which
     // a thread waiting for one of them sleeps on.

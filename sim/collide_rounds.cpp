@@ -137,6 +137,7 @@ void CollisionPass::orderShare(int parts) {
 // several strips and pass from core to core at each write. The copies are made in the first
 // round and go back to the list when every thread has done the last.
 void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bool firstRound, bool lastRound) {
+    if (beforeStrip_) beforeStrip_(t);
     Level& at = progress_[t].at;
     Level& events = progress_[t].events;
     const int32_t kb = stripStart_[t], ke = stripStart_[t + 1];
@@ -153,23 +154,62 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
         done[slot].store(done[slot].load(std::memory_order_relaxed) + by, std::memory_order_release);
     };
     auto ready = [&](int32_t slot, int32_t code) { return code == 0 || doneAt(slot) >= codeCount(code); };
-    // The pairs put off, from the oldest, while what they wait for is done.
+    // The pairs put off, from the oldest, while what they wait for is done (one done out of
+    // turn by a sweep is left in place, marked by a = -1).
     auto runHeld = [&] {
         int ran = 0;
-        for (; head < size; ++head, ++ran) {
+        for (; head < size; ++head) {
             const Held::Pair& d = queue[head];
+            if (d.a < 0) continue;
             if (!ready(d.a, d.codeA) || !ready(d.b, d.codeB)) break;
             respond(slots[d.a], slots[d.b]);
             bump(d.a, 1);
             bump(d.b, 1);
             --pending[d.a];
             --pending[d.b];
+            ++ran;
         }
         if (head == size) head = size = 0;
         if (ran) showDone();
     };
-    // Waits until the oldest pair put off can be done, and does what can be.
+    // The oldest pairs put off that can go now, keeping each ball's pairs in order: a pair
+    // behind one that stays on either of its balls stays too. Where the threads have put off
+    // most of their pairs, the one another thread waits for is seldom the very oldest; it is
+    // seldom far behind it either, so a sweep looks at the oldest few thousand only.
+    auto sweepHeld = [&] {
+        constexpr int kSweep = 4096;
+        if (++held.sweep == 0) {  // the marks wrapped: none may look current
+            std::fill(held.mark.get(), held.mark.get() + heldSize_, 0u);
+            held.sweep = 1;
+        }
+        const uint32_t now = held.sweep;
+        uint32_t* mark = held.mark.get();
+        int ran = 0;
+        for (int r = head, end = std::min(size, head + kSweep); r < end; ++r) {
+            Held::Pair& d = queue[r];
+            if (d.a < 0) continue;
+            if (mark[d.a] != now && mark[d.b] != now && ready(d.a, d.codeA) && ready(d.b, d.codeB)) {
+                respond(slots[d.a], slots[d.b]);
+                bump(d.a, 1);
+                bump(d.b, 1);
+                --pending[d.a];
+                --pending[d.b];
+                d.a = -1;
+                ++ran;
+            } else {
+                mark[d.a] = mark[d.b] = now;
+            }
+        }
+        if (ran) {
+            runHeld();  // moves past the ones done at the front
+            showDone();
+        }
+        return ran > 0;
+    };
+    // Does what can be done of the pairs put off, and when that is nothing, waits until the
+    // oldest can go (it waits only for earlier pairs, so it always comes).
     auto awaitHeld = [&] {
+        if (sweepHeld()) return;
         const Held::Pair& d = queue[head];
         const bool onA = !ready(d.a, d.codeA);
         if (onA || !ready(d.b, d.codeB)) {
@@ -186,16 +226,19 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
         runHeld();
     };
     auto hold = [&](int32_t a, int32_t b, int32_t codeA, int32_t codeB) {
-        while (size == Held::kCapacity) {
+        while (size == heldCapacity_) {
             if (head > 0) {
-                std::copy(queue + head, queue + size, queue);
-                size -= head;
+                int kept = 0;
+                for (int r = head; r < size; ++r)
+                    if (queue[r].a >= 0) queue[kept++] = queue[r];
+                size = kept;
                 head = 0;
             } else {
                 awaitHeld();
             }
         }
         queue[size++] = Held::Pair{a, b, codeA, codeB};
+        ++held.count;
         ++pending[a];
         ++pending[b];
     };
@@ -360,9 +403,11 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
                 held_.emplace_back();
                 held_.back().queue.reset(new Held::Pair[Held::kCapacity]);
                 held_.back().pending.reset(new uint16_t[n]());
+                held_.back().mark.reset(new uint32_t[n]());
             }
             heldSize_ = n;
         }
+        for (Held& h : held_) h.count = 0;
         // Each ball's count of pairs done starts from nothing (its copy makes it 1).
         for (size_t k = 0; k < n; ++k) done_[k].store(0, std::memory_order_relaxed);
         assignStrips(balls, last, responders_);
@@ -443,6 +488,8 @@ void CollisionPass::runThreaded(BallList& balls, int last, int threads, bool sha
             };
             workers_->start(parts + 1 + responders_, job, threads);
             workers_->finish();
+            stats_.held = 0;  // counted over the tick's rounds
+            for (int st = 0; st < responders_; ++st) stats_.held += held_[st].count;
             from = to;
             continue;
         }

@@ -11,9 +11,8 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     counts.push_back(threads);
     rungs_.clear();
     for (int t : counts) rungs_.push_back({t, false});
-    const int topPlain = static_cast<int>(rungs_.size()) - 1;
     if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
-    settle(topPlain);
+    settle(static_cast<int>(rungs_.size()) - 1);
 }
 
 void ThreadChoice::Series::add(double x, int keep) {

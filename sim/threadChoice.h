@@ -25,9 +25,11 @@ public:
     };
     // Rungs for a pool of `threads` (at least 1): 1, 2, 4, 8, ... and `threads` itself, and
     // above that, from `shareFrom` threads on, `threads` with the response shared out (where
-    // sharing pays, it pays most on every thread). Starts on every thread with the response
-    // on the caller's: a field whose ticks take seconds (the densest ones) would take minutes
-    // to climb from one thread, while a busy machine's short ticks come down in a few dozen.
+    // sharing pays, it pays most on every thread). Starts on the top rung: a field whose ticks
+    // take seconds (the densest ones) would take minutes to climb from one thread, while a
+    // busy machine's short ticks come down in a few dozen; and the fields where sharing pays
+    // are the largest, whose first ticks (the field still spreading from where it was placed)
+    // are too unlike the later ones to judge a climb by.
     void setThreads(int threads, int shareFrom);
     const std::vector<Rung>& rungs() const { return rungs_; }
 

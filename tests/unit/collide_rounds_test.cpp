@@ -7,12 +7,14 @@
 #include <sched.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "sim/collide.h"
@@ -241,6 +243,42 @@ struct OneCpu {
 };
 }  // namespace
 
+TEST(CollisionRounds, PairsPutOffByAStripGiveTheAllPairsBits) {
+    // One strip's thread is held back at the start of each round, so the others find the pairs
+    // on its balls not yet done (in the first round not even copied) and must put them off, and
+    // every later pair on their balls behind them, then do them in order once it runs. Room for
+    // a few pairs only makes them wait with most of their work put off; the default room does
+    // not. Several rounds a tick, ticks that keep the copies, strips of 2 to 5.
+    const BallList start = randomField(13, 3000, 6000, 4000, 0, 400, 25);
+    struct Case {
+        int strips, heldRoom, slowStrip;
+    } const cases[] = {{2, 64, 0}, {3, 1, 2}, {4, 65535, 1}, {5, 200, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("strips " + std::to_string(c.strips) + ", room " + std::to_string(c.heldRoom));
+        BallList ref = start, balls = start;
+        CollisionPass pass(0);
+        pass.setWorkers(std::make_shared<Workers>(8), 0);
+        pass.setSharedResponse(c.strips, 0, 1);
+        pass.forceThreads(8, true);
+        pass.setPairBudget(30000);
+        pass.setHeldCapacity(c.heldRoom);
+        pass.setBeforeStrip([&](int strip) {
+            if (strip == c.slowStrip) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        });
+        int64_t held = 0;
+        for (int t = 0; t < 4; ++t) {
+            moveBalls(ref, 6000, 4000);
+            moveBalls(balls, 6000, 4000);
+            resolveCollisionsAllPairs(ref);
+            pass.run(balls);
+            ASSERT_EQ(0, std::memcmp(ref.data(), balls.data(), ref.size() * sizeof(Ball))) << "tick " << t;
+            ASSERT_EQ(pass.stats().responders, c.strips);
+            held += pass.stats().held;
+        }
+        EXPECT_GT(held, 1000) << "the held-back strip made the others put pairs off";
+    }
+}
+
 TEST(CollisionRounds, WaitingThreadsGiveUpTheirCore) {
     // Eight threads on one core: most of the time the thread a wait is for has not run yet. A
     // wait that kept its core would spin until the system took it away; one that sleeps lets
@@ -271,5 +309,12 @@ TEST(CollisionRounds, WaitingThreadsGiveUpTheirCore) {
     const double cpuOne = cpuOf(1, false, one), cpuEight = cpuOf(8, true, eight);
     ASSERT_EQ(0, std::memcmp(one.data(), eight.data(), one.size() * sizeof(Ball)));
     ASSERT_GT(cpuOne, 0) << "no CPU clock";
-    EXPECT_LT(cpuEight, 4 * cpuOne) << "one thread " << cpuOne * 1e3 << " ms, eight " << cpuEight * 1e3 << " ms";
+    // Under ThreadSanitizer every atomic step of the shared response costs a hundred times more
+    // than the plain arithmetic around it, which the one-thread pass does not have: about 5x.
+#if defined(__SANITIZE_THREAD__)
+    const double bound = 10;
+#else
+    const double bound = 4;
+#endif
+    EXPECT_LT(cpuEight, bound * cpuOne) << "one thread " << cpuOne * 1e3 << " ms, eight " << cpuEight * 1e3 << " ms";
 }

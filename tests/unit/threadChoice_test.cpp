@@ -77,9 +77,9 @@ TEST(ThreadChoice, LadderGoesFromOneThreadToThePoolAndNoFurther) {
         for (const ThreadChoice::Rung& r : c.rungs())
             got += (got.empty() ? "" : " ") + std::to_string(r.threads) + (r.shared ? "s" : "");
         EXPECT_EQ(got, k.want) << k.threads << " threads";
-        // It starts on every thread, the response on the caller's.
+        // It starts on the top rung: every thread, the response shared where the ladder has it.
         EXPECT_EQ(c.rungs()[c.settled()].threads, k.threads < 1 ? 1 : k.threads);
-        EXPECT_FALSE(c.rungs()[c.settled()].shared);
+        EXPECT_EQ(c.rungs()[c.settled()].shared, k.want.back() == 's');
     }
 }
 
