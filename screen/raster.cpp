@@ -422,9 +422,14 @@ void RasterSurface::circle(float x, float y, float radius, int32_t color) {
 
 void RasterSurface::drawRings(const BallList& balls) {
     const int last = lastIndex(balls);
-    // Twice as many bands as threads, so that a thread held back by the system delays less.
-    const int threads = bands_ ? 2 * bands_->threads() : 1;
-    const int bands = std::min(threads, height_ / kMinBandRows);
+    // Twice as many bands as the threads that pay (see Workers::payingThreads), so that a
+    // thread held back by the system delays less. On one or two the rings are drawn at once,
+    // as without a pool: each band looks through every ring, and at 5000 balls gathering and
+    // banding them cost about 40 % more than drawing them on one thread, and gain nothing on
+    // two (1.8-2.1 ms either way, 1920 x 1080), where a busy machine makes each band's thread
+    // late.
+    const int paying = bands_ ? std::min(bands_->threads(), bands_->payingThreads()) : 1;
+    const int bands = paying <= 2 ? 1 : std::min(2 * paying, height_ / kMinBandRows);
     bool here = bands <= 1 || last < bandFrom_;
     // The rings and their boxes in drawing order: drawn at once on one thread, else gathered
     // for the bands. Tables are looked up before any band runs, so no band changes the cache.

@@ -142,6 +142,8 @@ void CollisionPass::run(BallList& balls) {
     stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     stats_.cpuSeconds = Workers::processCpuSeconds() - cpu0;
     if (rung >= 0) {
+        static const double cpuStep = Workers::processCpuStep();
+        choice_.setCpuStep(cpuStep);
         choice_.took(rung, stats_.seconds, stats_.cpuSeconds);
         workers_->setPayingThreads(choice_.rungs()[choice_.settled()].threads);
     }

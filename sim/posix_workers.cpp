@@ -122,6 +122,12 @@ int Workers::quotaCores() {
 #endif
 }
 
+double Workers::processCpuStep() {
+    timespec r{};
+    if (clock_getres(CLOCK_PROCESS_CPUTIME_ID, &r) != 0) return 0;
+    return static_cast<double>(r.tv_sec) + static_cast<double>(r.tv_nsec) * 1e-9;
+}
+
 double Workers::processCpuSeconds() {
     timespec t{};
     if (clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t) != 0) return 0;

@@ -54,15 +54,37 @@ double ThreadChoice::median(const Series& s) {
     return s.n % 2 ? v[m] : (v[m - 1] + v[m]) / 2;
 }
 
-bool ThreadChoice::pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu, bool toShared) {
-    const double cost = toShared ? kSharedCpuCost : kCpuCost;
-    const bool cheapEnough = lowerCpu <= 0 || upperCpu <= 0 || upperCpu <= lowerCpu * cost;
+double ThreadChoice::mean(const Series& s) {
+    double sum = 0;
+    for (double x : s) sum += x;
+    return s.n ? sum / s.n : 0;
+}
+
+bool ThreadChoice::pays(double lowerWall, double lowerCpu, int lowerTicks, double upperWall, double upperCpu,
+                        int upperTicks, bool toShared) const {
+    // Both 0: a clock that cannot tell. One 0: a coarse clock that did not step during the
+    // ticks below, which used less than the ticks above. A coarse clock's readings, summed
+    // over a few ticks, are off by up to a step: more CPU above only counts beyond that.
+    const double above = std::max(0.0, upperCpu * upperTicks - cpuStep_) / std::max(1, upperTicks);
+    const double below = (lowerCpu * lowerTicks + cpuStep_) / std::max(1, lowerTicks);
+    const bool cheapEnough = (lowerCpu <= 0 && upperCpu <= 0) || above <= below * (toShared ? kSharedCpuCost : kCpuCost);
     return upperWall < lowerWall * kPays && cheapEnough;
+}
+
+bool ThreadChoice::starved(double wall, double cpu, int ticks) const {
+    // The ticks' CPU as read, give or take one step of the clock: a coarse clock reads
+    // several short ticks in a row as 0 now and then, then one as a whole step.
+    return cpu > 0 && cpu * ticks + cpuStep_ < wall * kStarved * ticks;
 }
 
 int ThreadChoice::next() {
     if (trying_ >= 0) return trying_;
     if (recent_.size() < static_cast<size_t>(kTryTicks)) return at_;  // too few to judge by
+    if (at_ > 0 && starved(median(recent_.wall), mean(recent_.cpu), recent_.wall.n)) {
+        // The threads do not run side by side: the caller's alone, which waits for none.
+        settle(0);
+        return at_;
+    }
     const int top = static_cast<int>(rungs_.size()) - 1;
     if (tick_ < quietUntil_) return at_;
     // While a rung above waits for its second try, no other is tried.
@@ -110,22 +132,30 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         tried_.add(wall, cpu, kTryTicks);
         const double here = median(recent_.wall);
         // Two ticks both clearly slower (one may be the system's doing): not worth more.
-        if (tried_.size() == 2 && std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower) {
+        // Or, above, two ticks starved: the threads above would not run side by side either.
+        if (tried_.size() == 2 && (std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower ||
+                                   (trying_ > at_ && starved(std::min(tried_.wall[0], tried_.wall[1]), mean(tried_.cpu), 2)))) {
             endTry(false);
             return;
         }
         if (static_cast<int>(tried_.size()) < kTryTicks) return;
-        const double there = median(tried_.wall), cpuHere = median(recent_.cpu), cpuThere = median(tried_.cpu);
+        // The CPU by its mean: a clock that steps coarsely (by 10-16 ms, Windows' and Wine's
+        // process times) reads a tick as 0 or a whole step, and the median of such readings
+        // says 0 or a step whatever the ticks took; their mean is near the ticks' own.
+        const double there = median(tried_.wall), cpuHere = mean(recent_.cpu), cpuThere = mean(tried_.cpu);
         // Up when the rung above pays; down when this one does not pay over the one below.
         if (trying_ > at_) {
             // Every tried tick faster than every tick here: no second try needed.
             const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
                                  *std::min_element(recent_.wall.begin(), recent_.wall.end());
+            const int nHere = recent_.wall.n, nThere = tried_.wall.n;
             const bool toShared = rungs_[trying_].shared && !rungs_[at_].shared;
-            if (clearly && pays(here, cpuHere, there, cpuThere, toShared)) confirming_ = trying_;
-            endTry(pays(here, cpuHere, there, cpuThere, toShared));
+            const bool up = pays(here, cpuHere, nHere, there, cpuThere, nThere, toShared) && !starved(there, cpuThere, nThere);
+            if (clearly && up) confirming_ = trying_;
+            endTry(up);
         } else {
-            endTry(!pays(there, cpuThere, here, cpuHere, rungs_[at_].shared && !rungs_[trying_].shared));
+            endTry(!pays(there, cpuThere, tried_.wall.n, here, cpuHere, recent_.wall.n,
+                         rungs_[at_].shared && !rungs_[trying_].shared));
         }
         return;
     }
@@ -147,10 +177,14 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         // half were); the neighbours are tried against it once a few more have come, first
         // the one below when the ticks got slower (fewer threads may pay now), else the one
         // above.
+        // On the caller's thread alone, which waits for nothing, the pace is the machine's:
+        // no try above for it (a busy machine's ticks change by 5x every few dozen ticks);
+        // the back-off's bound finds out when threads pay again.
         last_ = now > settledTime_ ? 1 : 0;
         recent_.keepLast(kRecentTicks / 2);
         settledTime_ = median(recent_.wall);
-        interval_[0] = interval_[1] = kMinInterval;
+        if (at_ == 0) return;
+        // One try each way soon; one that does not pay backs off as before.
         due_[0] = due_[1] = quietUntil_ = tick_ + kRecentTicks / 2;
     }
 }

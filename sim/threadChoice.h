@@ -6,9 +6,11 @@
 // the choice moves up to a rung that pays in two tries in a row (or in one whose every tick
 // was faster than every tick here), and down from one that does not. A neighbour that did not pay is tried again after
 // twice as long as the last time, up to a bound, and no neighbour is tried for a while after
-// such a try; a change of the tick's time by 2x (the load, the field) makes both neighbours
-// worth a try again soon. The choice changes only
-// how fast a tick is, never what it computes.
+// such a try; a change of the tick's time by 2x (the load, the field) on several threads
+// makes both neighbours worth a try again soon (on the caller's thread alone the pace is the
+// machine's, and the back-off's bound decides). A rung of several threads whose ticks get far less CPU than their
+// wall time (the threads do not run side by side) gives way to the caller's thread alone at
+// once. The choice changes only how fast a tick is, never what it computes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,10 +34,17 @@ public:
     const std::vector<Rung>& rungs() const { return rungs_; }
 
     // The rung for the next tick, and what that tick took: its wall time and the CPU time
-    // the process used meanwhile (any units, the same each call; cpu 0 where the system
-    // cannot tell, and then the choice goes by the wall time alone).
+    // the process used meanwhile (any units, the same for both and each call; cpu 0 where the system
+    // cannot tell, and then the choice goes by the wall time alone). The CPU may come from a
+    // clock that steps coarsely (a tick reads 0 or one or more whole steps): the choice
+    // compares the CPU of rungs by its mean over their ticks, the wall by the median.
     int next();
     void took(int rung, double wall, double cpu = 0);
+
+    // The step in which the CPU clock moves (0: fine), in took's units: a coarse clock (10 ms
+    // under Wine, 15.6 on Windows) reads a short tick as 0 or a whole step, so the choice
+    // gives each side of a comparison a step of doubt.
+    void setCpuStep(double step) { cpuStep_ = step > 0 ? step : 0; }
 
     // The rung the choice has settled on (not a neighbour being tried).
     int settled() const { return at_; }
@@ -62,6 +71,14 @@ public:
     // the quiet, unless it changed by the second factor).
     static constexpr double kChanged = 2.0;
     static constexpr double kChangedMuch = 4.0;
+    // A rung of several threads whose ticks used less CPU than this share of their wall time
+    // (mean CPU, give or take the CPU clock's step, against median wall) is starved: for
+    // most of each tick none of the process's
+    // threads ran (a busy machine runs a thread that slept late, and each wait for one costs
+    // the others), and the caller's thread alone, which waits for none, would take about that
+    // CPU time. The choice then goes straight to the caller's thread, and a rung above that
+    // is starved when tried does not pay.
+    static constexpr double kStarved = 0.5;
 
 private:
     // The last few times, in place: the choice allocates nothing once made, so a tick that
@@ -85,7 +102,10 @@ private:
         size_t size() const { return static_cast<size_t>(wall.n); }
     };
     static double median(const Series& s);
-    static bool pays(double lowerWall, double lowerCpu, double upperWall, double upperCpu, bool toShared);
+    static double mean(const Series& s);
+    bool pays(double lowerWall, double lowerCpu, int lowerTicks, double upperWall, double upperCpu, int upperTicks,
+              bool toShared) const;
+    bool starved(double wall, double cpu, int ticks) const;
     void settle(int at);
     void endTry(bool move);
 
@@ -102,6 +122,7 @@ private:
     int confirming_ = -1;       // the rung above, when its last try paid
     int interval_[2] = {kMinInterval, kMinInterval};
     int last_ = 1;  // the side tried last
+    double cpuStep_ = 0;
 };
 
 }  // namespace plx

@@ -69,6 +69,16 @@ int Workers::affinityCores() {
 
 int Workers::quotaCores() { return 0; }
 
+double Workers::processCpuStep() {
+    // The clock interrupt's period, in which process times advance; Wine reports 15.6 ms
+    // and moves them by 10, so this errs on the side of doubt.
+    DWORD adjustment = 0, increment = 0;
+    BOOL disabled = FALSE;
+    if (GetSystemTimeAdjustment(&adjustment, &increment, &disabled) && increment > 0)
+        return static_cast<double>(increment) * 1e-7;
+    return 0.0156;
+}
+
 double Workers::processCpuSeconds() {
     FILETIME created, exited, kernel, user;
     if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;

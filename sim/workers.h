@@ -161,6 +161,9 @@ public:
     static int quotaCores();
     // CPU time used by the whole process so far, in seconds (0 where the system cannot tell).
     static double processCpuSeconds();
+    // The step in which that clock moves, in seconds (0: fine): Windows' process times move
+    // by the clock interrupt's period (15.6 ms; under Wine by 10 ms).
+    static double processCpuStep();
 
 private:
     void spawn();

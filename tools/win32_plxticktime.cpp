@@ -1,6 +1,7 @@
 // plxticktime: times the frame tick with its copy to the window, full screen with the default
 // settings, against copying the whole window; also the longest tick, the start of the field and
-// the pool's threads.
+// the pool's threads, and where the collision pass's ticks ran (the threads of each tick's
+// rung, the rung its choice settled on at the end) with the pass's share of the tick.
 //   plxticktime [TICKS] [--balls N] [--random-size 0|1] [--size S] [--registry]
 //       TICKS ticks (1000) of N balls, random sizes on or off, size S; --registry: the settings
 //       from (and N and the sizes into) the registry, as the saver reads them
@@ -10,6 +11,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 
 #include "settings/memoryRegistry.h"
@@ -40,8 +42,13 @@ int ticktime(int ticks, int balls, int randomSize, int size, bool registry) {
     plx::pumpMessages(200);
     QueryPerformanceCounter(&t0);
     LONGLONG longest = 0, before = t0.QuadPart;
+    const plx::CollisionPass& pass = w.form().collisionPass();
+    std::map<int, int> onThreads;  // ticks of the first stretch by the threads they ran on
+    double passSeconds = 0;
     for (int i = 0; i < ticks; ++i) {
         w.tick();
+        ++onThreads[pass.stats().threads];
+        passSeconds += pass.stats().seconds;
         LARGE_INTEGER now;
         QueryPerformanceCounter(&now);
         longest = std::max(longest, now.QuadPart - before);
@@ -63,6 +70,7 @@ int ticktime(int ticks, int balls, int randomSize, int size, bool registry) {
     const double us = 1e6 / static_cast<double>(f.QuadPart) / ticks;
     std::printf("balls=%d random_size=%d screen=%dx%d ticks=%d\n", plx::lastIndex(w.form().balls),
                 store.getRandomSize() != 0 ? 1 : 0, w.surface().width(), w.surface().height(), ticks);
+    std::printf("cpu_clock_step_ms=%.2f\n", plx::Workers::processCpuStep() * 1e3);
     std::printf("threads=%d\nstart_ms=%.1f\n", plx::Workers::cores(),
                 static_cast<double>(s1.QuadPart - s0.QuadPart) * 1e3 / static_cast<double>(f.QuadPart));
     std::printf("tick_with_changed_copy_us=%.1f\ntick_with_whole_copy_us=%.1f\ntick_without_copy_us=%.1f\n"
@@ -70,6 +78,11 @@ int ticktime(int ticks, int balls, int randomSize, int size, bool registry) {
                 static_cast<double>(t1.QuadPart - t0.QuadPart) * us, static_cast<double>(t2.QuadPart - t1.QuadPart) * us,
                 static_cast<double>(t3.QuadPart - t2.QuadPart) * us,
                 static_cast<double>(longest) * 1e6 / static_cast<double>(f.QuadPart));
+    std::string where;
+    for (const auto& [threads, n] : onThreads) where += (where.empty() ? "" : ",") + std::to_string(threads) + ":" + std::to_string(n);
+    const plx::ThreadChoice& c = pass.threadChoice();
+    std::printf("pass_ticks_by_threads=%s\nsettled_threads=%d\npass_us=%.1f\n", where.c_str(),
+                c.rungs()[c.settled()].threads, passSeconds * 1e6 / ticks);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // pixels, the same changed boxes and the same balls, bit for bit.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -97,21 +98,28 @@ TEST(Bands, OverlappingRingsAcrossBandEdgesKeepTheirOrder) {
         b.color = static_cast<int32_t>(rng() & 0xFFFFFF);
         balls.push_back(b);
     }
-    for (int pen : {4, 9}) {
-        RasterSurface one(300, 200, 15, 0), banded(300, 200, 15, 0);
-        banded.setWorkers(std::make_shared<Workers>(std::max(2, Workers::cores())), 0);
-        one.setDrawWidth(pen);
-        banded.setDrawWidth(pen);
-        one.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
-        banded.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
-        for (int pass = 0; pass < 3; ++pass) {
-            one.drawRings(balls);
-            banded.drawRings(balls);
-            ASSERT_TRUE(samePixels(one, banded)) << "pen " << pen << " pass " << pass;
-            expectSameBoxes(one, banded);
-            for (Ball& b : balls) b.x += 33;
+    // The bands follow the threads that pay (the collision pass's choice): every count gives
+    // the same pixels, the caller's thread alone among them.
+    const BallList start = balls;
+    for (int paying : {INT_MAX, 1, 2, 3})
+        for (int pen : {4, 9}) {
+            balls = start;
+            RasterSurface one(300, 200, 15, 0), banded(300, 200, 15, 0);
+            auto pool = std::make_shared<Workers>(std::max(2, Workers::cores()));
+            pool->setPayingThreads(paying);
+            banded.setWorkers(pool, 0);
+            one.setDrawWidth(pen);
+            banded.setDrawWidth(pen);
+            one.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
+            banded.setDrawStyle(pen == 4 ? kDrawInsideSolid : kDrawSolid);
+            for (int pass = 0; pass < 3; ++pass) {
+                one.drawRings(balls);
+                banded.drawRings(balls);
+                ASSERT_TRUE(samePixels(one, banded)) << "paying " << paying << " pen " << pen << " pass " << pass;
+                expectSameBoxes(one, banded);
+                for (Ball& b : balls) b.x += 33;
+            }
         }
-    }
 }
 
 TEST(Bands, WorkersRunEveryBandOnceAcrossManyJobs) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -176,4 +177,118 @@ TEST(ThreadChoice, TriesStayFewWhenEveryTickVaries) {
     const Outcome r = drive(c, busy, 0, 4000, 3000);
     EXPECT_LE(r.threads, 2);
     EXPECT_LT(r.offTicks, 3000 * 0.12);
+}
+
+TEST(ThreadChoice, ACoarseCpuClockDoesNotMisleadIt) {
+    // Process times that step by 10 ms (Wine's; Windows' by 15.6): a tick reads the steps the
+    // clock took while it ran, so a tick of 6 ms reads 0 or 10, one of 13 ms 10 or 20. Over
+    // the few ticks a comparison has, CPU that differs by less than a step or two cannot be
+    // told apart; more than that must be, and a short tick's 0 must not read as "no clock". Between
+    // ticks the drawing uses a few ms more, so each tick starts at another point of a step.
+    struct Case {
+        const char* what;
+        Machine machine;
+        int threads;
+    } const cases[] = {
+        // Two threads and more are 25 % faster for 3x the CPU and more: the caller's alone.
+        // Most one-thread ticks read one step, two-thread ones two.
+        {"a little time for much CPU",
+         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{6, 6} : Tick{4.5, 10.0 * r.threads}; },
+         1},
+        // Ticks shorter than a step, 10x the CPU on two threads: most one-thread ticks read 0.
+        {"ticks shorter than a step",
+         [](const ThreadChoice::Rung& r, int) { return r.threads == 1 ? Tick{1.5, 1.5} : Tick{1.2, 8.0 * r.threads}; },
+         1},
+        // Every thread pays, each tick using about as much CPU as wall time and less than a
+        // step: eight ticks in a row may read one step between them, or none.
+        {"every thread pays, ticks shorter than a step",
+         [](const ThreadChoice::Rung& r, int) { return Tick{2.0 + 15.0 / r.threads, 3.0 + 0.1 * r.threads}; },
+         15},
+        // Every thread pays for about 10 % more CPU: every thread.
+        {"every thread pays for a little CPU",
+         [](const ThreadChoice::Rung& r, int) { return Tick{10.0 / r.threads, 10.5 + 0.2 * (r.threads - 1)}; },
+         15},
+    };
+    for (const Case& k : cases) {
+        for (const double step : {0.0, 10.0}) {
+            double clock = 0;
+            uint32_t seed = 777;
+            const Machine read = [&](const ThreadChoice::Rung& r, int t) {
+                Tick tick = k.machine(r, t);
+                if (step > 0) {
+                    const double before = std::floor(clock / step);
+                    clock += tick.cpu;
+                    tick.cpu = (std::floor(clock / step) - before) * step;
+                    seed = seed * 1664525u + 1013904223u;
+                    clock += 3.0 * static_cast<double>(seed >> 8) / 16777216.0;  // the drawing
+                }
+                return tick;
+            };
+            // Most of the ticks after the first thousand run on the rung that pays.
+            ThreadChoice c;
+            c.setThreads(15, 8);
+            c.setCpuStep(step);
+            int onIt = 0;
+            for (int t = 0; t < 3000; ++t) {
+                const int rung = c.next();
+                const Tick tick = read(c.rungs()[rung], t);
+                c.took(rung, tick.wall, tick.cpu);
+                if (t >= 1000 && c.rungs()[rung].threads == k.threads) ++onIt;
+            }
+            EXPECT_GT(onIt, 2000 * 0.85) << k.what << ", clock step " << step;
+        }
+    }
+}
+
+TEST(ThreadChoice, StarvedThreadsGiveWayToTheCallersAtOnce) {
+    // A busy machine that runs the process in phases: 10 to 40 ticks at a time everything
+    // takes 1x or 5x as long. A thread that slept runs late, so on several threads the tick
+    // waits for one: 3x-4x the caller's alone (a little less on 8 and more threads, which
+    // the system gives more turns), while the process gets a fifth of the wall time as CPU
+    // or less. Neighbours alone would keep it on 8 threads (faster than 4) and try above
+    // at each change of phase; the starved CPU says that none of them pays.
+    uint32_t seed = 4242;
+    auto random = [&] {
+        seed = seed * 1664525u + 1013904223u;
+        return static_cast<double>(seed >> 8) / 16777216.0;
+    };
+    int phaseEnd = 0;
+    double slow = 1;
+    const Machine busy = [&](const ThreadChoice::Rung& r, int t) {
+        if (t >= phaseEnd) {
+            phaseEnd = t + 10 + static_cast<int>(30 * random());
+            slow = random() < 0.5 ? 1 : 5;
+        }
+        const double wall = (r.threads == 1 ? 5.0 : r.threads < 8 ? 20.0 : 16.0) * slow * (0.9 + 0.2 * random());
+        return Tick{wall, r.threads == 1 ? 3.0 : 3.0 + 0.1 * r.threads};
+    };
+    for (const double step : {0.0, 10.0}) {  // a fine CPU clock, and one of 10 ms steps
+        double clock = 0;
+        const Machine read = [&](const ThreadChoice::Rung& r, int t) {
+            Tick k = busy(r, t);
+            if (step > 0) {
+                const double before = std::floor(clock / step);
+                clock += k.cpu;
+                k.cpu = (std::floor(clock / step) - before) * step;
+                clock += 3.0 * random();  // the drawing
+            }
+            return k;
+        };
+        ThreadChoice c;
+        c.setThreads(15, 8);
+        c.setCpuStep(step);
+        int several = 0;  // ticks on several threads, from the start
+        int reached = -1;  // the first tick settled on the caller's thread
+        for (int t = 0; t < 3000; ++t) {
+            const int rung = c.next();
+            const Tick k = read(c.rungs()[rung], t);
+            c.took(rung, k.wall, k.cpu);
+            if (c.rungs()[rung].threads > 1) ++several;
+            if (reached < 0 && c.rungs()[c.settled()].threads == 1) reached = t;
+        }
+        // Within a few ticks of the start on every thread.
+        EXPECT_LT(reached, 12) << "clock step " << step;
+        EXPECT_EQ(c.rungs()[c.settled()].threads, 1) << "clock step " << step;
+        EXPECT_LT(several, 120) << "clock step " << step;
+    }
 }
