@@ -108,6 +108,7 @@ void CollisionPass::setWorkers(std::shared_ptr<Workers> workers, int fromBalls) 
     workers_ = workers && workers->threads() > 1 ? std::move(workers) : nullptr;
     parallelFrom_ = fromBalls;
     choice_.setThreads(workers_ ? workers_->threads() : 1, shareFromCores_);
+    choice_.setCpuStep(Workers::processCpuStep());
 }
 
 void CollisionPass::setHeldCapacity(int pairs) {
@@ -142,8 +143,6 @@ void CollisionPass::run(BallList& balls) {
     stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     stats_.cpuSeconds = Workers::processCpuSeconds() - cpu0;
     if (rung >= 0) {
-        static const double cpuStep = Workers::processCpuStep();
-        choice_.setCpuStep(cpuStep);
         choice_.took(rung, stats_.seconds, stats_.cpuSeconds);
         workers_->setPayingThreads(choice_.rungs()[choice_.settled()].threads);
     }

@@ -224,15 +224,13 @@ bool CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
     // test is at most (|ri| + |rj|)(1 + 2^-22) apart, far inside this reach; the absolute part
     // covers squares that round to zero.
     struct Look {
-        float reach;
         int32_t x0, x1, y0, y1;
     } looks[kMaxClasses];
     int64_t count = static_cast<int64_t>(everywhere_.size());
     for (int c = 0; c < classes_; ++c) {
         const Grid& g = grids_[c];
         Look& l = looks[c];
-        l.reach = f((ari + g.rmax) * (1.0 + 1.0 / 1024) + 1e-15);
-        const double reach = l.reach;
+        const double reach = f((ari + g.rmax) * (1.0 + 1.0 / 1024) + 1e-15);
         l.x0 = cellAt((xi - reach) - ox_, g.inv, g.w);
         l.x1 = cellAt((xi + reach) - ox_, g.inv, g.w);
         l.y0 = cellAt((yi - reach) - oy_, g.inv, g.h);

@@ -154,6 +154,14 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
         done[slot].store(done[slot].load(std::memory_order_relaxed) + by, std::memory_order_release);
     };
     auto ready = [&](int32_t slot, int32_t code) { return code == 0 || doneAt(slot) >= codeCount(code); };
+    // One pair put off, done now: counted on both its balls, and off their counts put off.
+    auto doHeld = [&](const Held::Pair& d) {
+        respond(slots[d.a], slots[d.b]);
+        bump(d.a, 1);
+        bump(d.b, 1);
+        --pending[d.a];
+        --pending[d.b];
+    };
     // The pairs put off, from the oldest, while what they wait for is done (one done out of
     // turn by a sweep is left in place, marked by a = -1).
     auto runHeld = [&] {
@@ -162,11 +170,7 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
             const Held::Pair& d = queue[head];
             if (d.a < 0) continue;
             if (!ready(d.a, d.codeA) || !ready(d.b, d.codeB)) break;
-            respond(slots[d.a], slots[d.b]);
-            bump(d.a, 1);
-            bump(d.b, 1);
-            --pending[d.a];
-            --pending[d.b];
+            doHeld(d);
             ++ran;
         }
         if (head == size) head = size = 0;
@@ -189,11 +193,7 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
             Held::Pair& d = queue[r];
             if (d.a < 0) continue;
             if (mark[d.a] != now && mark[d.b] != now && ready(d.a, d.codeA) && ready(d.b, d.codeB)) {
-                respond(slots[d.a], slots[d.b]);
-                bump(d.a, 1);
-                bump(d.b, 1);
-                --pending[d.a];
-                --pending[d.b];
+                doHeld(d);
                 d.a = -1;
                 ++ran;
             } else {
@@ -227,15 +227,13 @@ void CollisionPass::respondShare(BallList& balls, int t, int parts, int from, bo
     };
     auto hold = [&](int32_t a, int32_t b, int32_t codeA, int32_t codeB) {
         while (size == heldCapacity_) {
-            if (head > 0) {
-                int kept = 0;
-                for (int r = head; r < size; ++r)
-                    if (queue[r].a >= 0) queue[kept++] = queue[r];
-                size = kept;
-                head = 0;
-            } else {
-                awaitHeld();
-            }
+            // Room from the ones done, at the front or out of turn; else wait for some.
+            int kept = 0;
+            for (int r = head; r < size; ++r)
+                if (queue[r].a >= 0) queue[kept++] = queue[r];
+            size = kept;
+            head = 0;
+            if (size == heldCapacity_) awaitHeld();
         }
         queue[size++] = Held::Pair{a, b, codeA, codeB};
         ++held.count;

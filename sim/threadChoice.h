@@ -8,9 +8,10 @@
 // twice as long as the last time, up to a bound, and no neighbour is tried for a while after
 // such a try; a change of the tick's time by 2x (the load, the field) on several threads
 // makes both neighbours worth a try again soon (on the caller's thread alone the pace is the
-// machine's, and the back-off's bound decides). A rung of several threads whose ticks get far less CPU than their
-// wall time (the threads do not run side by side) gives way to the caller's thread alone at
-// once. The choice changes only how fast a tick is, never what it computes.
+// machine's, and the back-off's bound decides). A rung of several threads whose ticks get far
+// less CPU than their wall time (the threads do not run side by side) gives way to the
+// caller's thread alone at once. The choice changes only how fast a tick is, never what it
+// computes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -34,8 +35,8 @@ public:
     const std::vector<Rung>& rungs() const { return rungs_; }
 
     // The rung for the next tick, and what that tick took: its wall time and the CPU time
-    // the process used meanwhile (any units, the same for both and each call; cpu 0 where the system
-    // cannot tell, and then the choice goes by the wall time alone). The CPU may come from a
+    // the process used meanwhile (any units, the same for both and each call; cpu 0 where the
+    // system cannot tell, and then the choice goes by the wall time alone). The CPU may come from a
     // clock that steps coarsely (a tick reads 0 or one or more whole steps): the choice
     // compares the CPU of rungs by its mean over their ticks, the wall by the median.
     int next();
@@ -73,10 +74,9 @@ public:
     static constexpr double kChangedMuch = 4.0;
     // A rung of several threads whose ticks used less CPU than this share of their wall time
     // (mean CPU, give or take the CPU clock's step, against median wall) is starved: for
-    // most of each tick none of the process's
-    // threads ran (a busy machine runs a thread that slept late, and each wait for one costs
-    // the others), and the caller's thread alone, which waits for none, would take about that
-    // CPU time. The choice then goes straight to the caller's thread, and a rung above that
+    // most of each tick none of the process's threads ran (a busy machine runs a thread that
+    // slept late, and each wait for one costs the others), and the caller's thread alone,
+    // which waits for none, would take about that CPU time. The choice then goes straight to the caller's thread, and a rung above that
     // is starved when tried does not pay.
     static constexpr double kStarved = 0.5;
 
