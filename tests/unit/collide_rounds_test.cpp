@@ -265,8 +265,10 @@ TEST(CollisionRounds, PairsPutOffByAStripGiveTheAllPairsBits) {
         pass.setBeforeStrip([&](int strip) {
             if (strip == c.slowStrip) std::this_thread::sleep_for(std::chrono::milliseconds(3));
         });
+        // At least four ticks, and more until the others have put off enough pairs: a starved
+        // machine may run them late too, after the held-back strip.
         int64_t held = 0;
-        for (int t = 0; t < 4; ++t) {
+        for (int t = 0; t < 4 || (held <= 1000 && t < 64); ++t) {
             moveBalls(ref, 6000, 4000);
             moveBalls(balls, 6000, 4000);
             resolveCollisionsAllPairs(ref);
