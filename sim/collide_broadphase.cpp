@@ -1,14 +1,11 @@
 // The broad phase of the collision pass: the radius classes' grids over the field, and the
 // touching pairs of one ball found through them.
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "sim/collide.h"
 #include "sim/collide_pair.h"
+#include "sim/collide_sort.h"
 
 namespace plx {
 using namespace collide;
@@ -25,32 +22,6 @@ constexpr int kMaxClasses = 4;
 // class costs every ball one more look.
 constexpr int kClassShare = 16;
 constexpr int64_t kDirectFrom = 4;
-
-// Sorts a ball's partners, distinct indices, ascending. A list is some 50 long on a crowded
-// field, where a comparison sort mispredicts at most of its steps: each index's place is the
-// count of smaller ones instead, four compared at a time.
-constexpr size_t kRankSortUpTo = 256;
-inline void sortPartners(int32_t* a, size_t n) {
-#if defined(__SSE2__)
-    if (n > 8 && n <= kRankSortUpTo) {
-        alignas(16) int32_t v[kRankSortUpTo + 3];
-        std::copy(a, a + n, v);
-        const size_t quads = (n + 3) / 4;
-        for (size_t k = n; k < quads * 4; ++k) v[k] = INT32_MAX;  // never smaller
-        const __m128i* q = reinterpret_cast<const __m128i*>(v);
-        for (size_t k = 0; k < n; ++k) {
-            const __m128i x = _mm_set1_epi32(v[k]);
-            __m128i below = _mm_setzero_si128();
-            for (size_t w = 0; w < quads; ++w) below = _mm_sub_epi32(below, _mm_cmplt_epi32(_mm_load_si128(q + w), x));
-            below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(1, 0, 3, 2)));
-            below = _mm_add_epi32(below, _mm_shuffle_epi32(below, _MM_SHUFFLE(2, 3, 0, 1)));
-            a[_mm_cvtsi128_si32(below)] = v[k];
-        }
-        return;
-    }
-#endif
-    std::sort(a, a + n);
-}
 
 inline int32_t cellAt(double v, double inv, int32_t n) {
     const double c = std::floor(v * inv);  // NaN cannot occur: v is finite, inv positive
@@ -100,10 +71,21 @@ bool CollisionPass::build(const BallList& balls, int last) {
         const auto mm = std::minmax_element(scratch_.begin(), scratch_.end());
         lo = *mm.first;
         hi = *mm.second;
-        const size_t a = m / 50, b = m - 1 - m / 50;
-        std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(a), scratch_.end());
+        // The middle 96 % judges the box only (every pair is found whichever box is used), so
+        // a large field takes it from an even sample of its balls: exact selections over all
+        // of them took most of the grids' time (0.8 of 1.4 ms at 32767 balls).
+        constexpr size_t kSample = 2048;
+        size_t s = m;
+        if (m > 2 * kSample) {
+            const size_t step = m / kSample;
+            s = m / step;
+            for (size_t k = 1; k < s; ++k) scratch_[k] = scratch_[k * step];  // k * step >= k
+        }
+        const auto begin = scratch_.begin(), end = begin + static_cast<ptrdiff_t>(s);
+        const size_t a = s / 50, b = s - 1 - s / 50;
+        std::nth_element(begin, begin + static_cast<ptrdiff_t>(a), end);
         qlo = scratch_[a];
-        std::nth_element(scratch_.begin(), scratch_.begin() + static_cast<ptrdiff_t>(b), scratch_.end());
+        std::nth_element(begin, begin + static_cast<ptrdiff_t>(b), end);
         qhi = scratch_[b];
         const double widen = (qhi - qlo) / 2;
         qlo -= widen;
@@ -282,7 +264,7 @@ bool CollisionPass::findContacts(const BallList& balls, int i, std::vector<int32
         w += touching(xi, yi, ri, bj.x, bj.y, bj.radius);
     }
     out.resize(static_cast<size_t>(w - out.data()));
-    sortPartners(out.data() + begin, out.size() - begin);
+    sortPartners(out.data() + begin, out.size() - begin, last_);
     return true;
 }
 
