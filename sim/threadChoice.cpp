@@ -40,6 +40,7 @@ void ThreadChoice::settle(int at) {
     quietUntil_ = 0;
     confirming_ = -1;
     interval_[0] = interval_[1] = kMinInterval;
+    jumpNext_ = false;
 }
 
 double ThreadChoice::median(const Series& s) {
@@ -60,14 +61,21 @@ double ThreadChoice::mean(const Series& s) {
     return s.n ? sum / s.n : 0;
 }
 
+double ThreadChoice::cpuBound(int lower, int upper) const {
+    double bound = 1;
+    for (int r = lower + 1; r <= upper; ++r)
+        bound *= rungs_[r].shared && !rungs_[r - 1].shared ? kSharedCpuCost : kCpuCost;
+    return bound;
+}
+
 bool ThreadChoice::pays(double lowerWall, double lowerCpu, int lowerTicks, double upperWall, double upperCpu,
-                        int upperTicks, bool toShared) const {
+                        int upperTicks, double cpuBound) const {
     // Both 0: a clock that cannot tell. One 0: a coarse clock that did not step during the
     // ticks below, which used less than the ticks above. A coarse clock's readings, summed
     // over a few ticks, are off by up to a step: more CPU above only counts beyond that.
     const double above = std::max(0.0, upperCpu * upperTicks - cpuStep_) / std::max(1, upperTicks);
     const double below = (lowerCpu * lowerTicks + cpuStep_) / std::max(1, lowerTicks);
-    const bool cheapEnough = (lowerCpu <= 0 && upperCpu <= 0) || above <= below * (toShared ? kSharedCpuCost : kCpuCost);
+    const bool cheapEnough = (lowerCpu <= 0 && upperCpu <= 0) || above <= below * cpuBound;
     return upperWall < lowerWall * kPays && cheapEnough;
 }
 
@@ -93,7 +101,15 @@ int ThreadChoice::next() {
     // Both due: the side not tried last (the rung above first when it paid once).
     const int side = confirming_ >= 0 && above ? 1 : below && above ? 1 - last_ : above ? 1 : 0;
     last_ = side;
-    trying_ = at_ + (side ? 1 : -1);
+    // Above: the rung that paid once, else the next one, or every other time the top (the
+    // shared response) where rungs lie between: the rungs of more threads without it may all
+    // take as long (the caller's response bounds them), and each would fail its try.
+    bool jump = false;
+    if (side && confirming_ < 0 && at_ >= 1 && at_ + 1 < top && rungs_[top].shared && !rungs_[at_ + 1].shared) {
+        jump = jumpNext_;
+        jumpNext_ = !jumpNext_;
+    }
+    trying_ = !side ? at_ - 1 : confirming_ >= 0 ? confirming_ : jump ? top : at_ + 1;
     tryTicks_ = 0;
     tried_.clear();
     return trying_;
@@ -149,13 +165,12 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
             const bool clearly = *std::max_element(tried_.wall.begin(), tried_.wall.end()) <
                                  *std::min_element(recent_.wall.begin(), recent_.wall.end());
             const int nHere = recent_.wall.n, nThere = tried_.wall.n;
-            const bool toShared = rungs_[trying_].shared && !rungs_[at_].shared;
-            const bool up = pays(here, cpuHere, nHere, there, cpuThere, nThere, toShared) && !starved(there, cpuThere, nThere);
+            const bool up = pays(here, cpuHere, nHere, there, cpuThere, nThere, cpuBound(at_, trying_)) &&
+                            !starved(there, cpuThere, nThere);
             if (clearly && up) confirming_ = trying_;
             endTry(up);
         } else {
-            endTry(!pays(there, cpuThere, tried_.wall.n, here, cpuHere, recent_.wall.n,
-                         rungs_[at_].shared && !rungs_[trying_].shared));
+            endTry(!pays(there, cpuThere, tried_.wall.n, here, cpuHere, recent_.wall.n, cpuBound(trying_, at_)));
         }
         return;
     }

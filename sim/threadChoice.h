@@ -4,9 +4,12 @@
 // on; the choice stays on one rung and now and then tries a neighbour for a few ticks. A rung
 // pays over the one below it when its ticks are clearly faster without costing much more CPU:
 // the choice moves up to a rung that pays in two tries in a row (or in one whose every tick
-// was faster than every tick here), and down from one that does not. A neighbour that did not pay is tried again after
-// twice as long as the last time, up to a bound, and no neighbour is tried for a while after
-// such a try; a change of the tick's time by 2x (the load, the field) on several threads
+// was faster than every tick here), and down from one that does not. From a rung of several
+// threads every other try above goes to the top rung, the response shared out, whatever lies
+// between (rungs of more threads without it can all take as long, when the caller's thread's
+// response bounds them), its CPU bounded as by the steps between. A try that did not pay is
+// tried again after twice as long as the last time, up to a bound, and no neighbour is tried
+// for a while after such a try; a change of the tick's time by 2x (the load, the field) on several threads
 // makes both neighbours worth a try again soon (on the caller's thread alone the pace is the
 // machine's, and the back-off's bound decides). A rung of several threads whose ticks get far
 // less CPU than their wall time (the threads do not run side by side) gives way to the
@@ -103,8 +106,10 @@ private:
     };
     static double median(const Series& s);
     static double mean(const Series& s);
+    // The CPU that rung `upper` may cost over rung `lower`: each step's bound between them.
+    double cpuBound(int lower, int upper) const;
     bool pays(double lowerWall, double lowerCpu, int lowerTicks, double upperWall, double upperCpu, int upperTicks,
-              bool toShared) const;
+              double cpuBound) const;
     bool starved(double wall, double cpu, int ticks) const;
     void settle(int at);
     void endTry(bool move);
@@ -122,6 +127,7 @@ private:
     int confirming_ = -1;       // the rung above, when its last try paid
     int interval_[2] = {kMinInterval, kMinInterval};
     int last_ = 1;  // the side tried last
+    bool jumpNext_ = false;  // the next try above goes to the top rung (see next)
     double cpuStep_ = 0;
 };
 

@@ -292,3 +292,40 @@ TEST(ThreadChoice, StarvedThreadsGiveWayToTheCallersAtOnce) {
         EXPECT_LT(several, 120) << "clock step " << step;
     }
 }
+
+TEST(ThreadChoice, APlateauBelowTheSharedResponseDoesNotHideIt) {
+    // 5000 full-size balls as measured: two threads or more take the same time (the caller's
+    // thread's response bounds them) for more CPU, and the response shared out on every thread
+    // is faster. The first ticks (the field spreading from where it was placed) are slow on
+    // the shared rung, so that the choice leaves it and comes down to two threads first.
+    struct Case {
+        const char* what;
+        double sharedWall, sharedCpu;
+        bool shared;  // settled on it at the end
+    } const cases[] = {
+        {"the shared response pays", 1.4, 7.4, true},
+        {"the shared response is no faster", 2.0, 7.4, false},
+        // Beyond the steps' bounds from two threads: 1.3 x 1.3 x 1.3 x 1.5 = 3.3x their 3.5.
+        {"the shared response costs too much CPU", 1.4, 12.0, false},
+    };
+    for (const Case& k : cases) {
+        const Machine plateau = [&](const ThreadChoice::Rung& r, int t) {
+            if (r.shared) return t < 40 ? Tick{5.0, 9.0} : Tick{k.sharedWall, k.sharedCpu};
+            switch (r.threads) {
+            case 1: return Tick{3.3, 3.3};
+            case 2: return Tick{2.1, 3.5};
+            case 4: return Tick{2.1, 3.9};
+            case 8: return Tick{2.1, 4.4};
+            default: return Tick{2.1, 5.3};
+            }
+        };
+        ThreadChoice c;
+        c.setThreads(15, 8);
+        const Outcome early = drive(c, plateau, 0, 40);
+        EXPECT_FALSE(early.shared) << k.what << ": the slow start moves it off the shared rung";
+        const Outcome r = drive(c, plateau, 40, 3000, 1500);
+        EXPECT_EQ(r.shared, k.shared) << k.what;
+        EXPECT_EQ(r.threads, k.shared ? 15 : 2) << k.what;
+        EXPECT_LT(r.offTicks, 150) << k.what;
+    }
+}
