@@ -41,6 +41,7 @@ void ThreadChoice::settle(int at) {
     confirming_ = -1;
     interval_[0] = interval_[1] = kMinInterval;
     jumpNext_ = false;
+    jumpedFrom_ = -1;
 }
 
 double ThreadChoice::median(const Series& s) {
@@ -109,7 +110,10 @@ int ThreadChoice::next() {
         jump = jumpNext_;
         jumpNext_ = !jumpNext_;
     }
-    trying_ = !side ? at_ - 1 : confirming_ >= 0 ? confirming_ : jump ? top : at_ + 1;
+    // Below: the next rung, or from the top the rung it was reached from past the others, by
+    // the same bound.
+    const int down = at_ == top && jumpedFrom_ >= 0 ? jumpedFrom_ : at_ - 1;
+    trying_ = !side ? down : confirming_ >= 0 ? confirming_ : jump ? top : at_ + 1;
     tryTicks_ = 0;
     tried_.clear();
     return trying_;
@@ -127,6 +131,8 @@ void ThreadChoice::endTry(bool move) {
     }
     confirming_ = -1;
     if (move) {
+        // Up to the top past the rungs between: the way down goes back there (see next).
+        jumpedFrom_ = side && trying_ > at_ + 1 ? at_ : -1;
         at_ = trying_;
         recent_ = tried_;
         // The next rung the same way soon; the way back, just measured, after the quiet.

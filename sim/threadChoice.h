@@ -7,7 +7,8 @@
 // was faster than every tick here), and down from one that does not. From a rung of several
 // threads every other try above goes to the top rung, the response shared out, whatever lies
 // between (rungs of more threads without it can all take as long, when the caller's thread's
-// response bounds them), its CPU bounded as by the steps between. A try that did not pay is
+// response bounds them), its CPU bounded as by the steps between; from there the tries below
+// go back to that rung, by the same bound. A try that did not pay is
 // tried again after twice as long as the last time, up to a bound, and no neighbour is tried
 // for a while after such a try; a change of the tick's time by 2x (the load, the field) on several threads
 // makes both neighbours worth a try again soon (on the caller's thread alone the pace is the
@@ -128,6 +129,7 @@ private:
     int interval_[2] = {kMinInterval, kMinInterval};
     int last_ = 1;  // the side tried last
     bool jumpNext_ = false;  // the next try above goes to the top rung (see next)
+    int jumpedFrom_ = -1;    // on the top rung: the rung it was reached from past the others
     double cpuStep_ = 0;
 };
 

@@ -301,12 +301,17 @@ TEST(ThreadChoice, APlateauBelowTheSharedResponseDoesNotHideIt) {
     struct Case {
         const char* what;
         double sharedWall, sharedCpu;
-        bool shared;  // settled on it at the end
+        double plainTopCpu;  // every thread without the shared response
+        bool shared;         // settled on it at the end
     } const cases[] = {
-        {"the shared response pays", 1.4, 7.4, true},
-        {"the shared response is no faster", 2.0, 7.4, false},
+        {"the shared response pays", 1.4, 7.4, 5.3, true},
+        {"the shared response is no faster", 2.0, 7.4, 5.3, false},
         // Beyond the steps' bounds from two threads: 1.3 x 1.3 x 1.3 x 1.5 = 3.3x their 3.5.
-        {"the shared response costs too much CPU", 1.4, 12.0, false},
+        {"the shared response costs too much CPU", 1.4, 12.0, 5.3, false},
+        // Every thread without it as cheap as two (under Wine its threads sleep most of the
+        // tick): the shared rung costs too much over that one, not over two threads, which
+        // it is judged against both ways.
+        {"every thread alone as cheap as two", 1.4, 7.4, 3.5, true},
     };
     for (const Case& k : cases) {
         const Machine plateau = [&](const ThreadChoice::Rung& r, int t) {
@@ -316,7 +321,7 @@ TEST(ThreadChoice, APlateauBelowTheSharedResponseDoesNotHideIt) {
             case 2: return Tick{2.1, 3.5};
             case 4: return Tick{2.1, 3.9};
             case 8: return Tick{2.1, 4.4};
-            default: return Tick{2.1, 5.3};
+            default: return Tick{2.1, k.plainTopCpu};
             }
         };
         ThreadChoice c;
