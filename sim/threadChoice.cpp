@@ -40,7 +40,7 @@ void ThreadChoice::settle(int at) {
     quietUntil_ = 0;
     confirming_ = -1;
     interval_[0] = interval_[1] = kMinInterval;
-    jumpNext_ = false;
+    jumpNext_ = true;
     jumpedFrom_ = -1;
 }
 
@@ -139,6 +139,7 @@ void ThreadChoice::endTry(bool move) {
         interval_[0] = interval_[1] = kMinInterval;
         due_[side] = tick_ + 1;
         due_[1 - side] = tick_ + kQuiet;
+        jumpNext_ = true;  // the rung above was just measured, or was just left
         settledTime_ = median(recent_.wall);
     } else {
         interval_[side] = std::min(interval_[side] * 2, kMaxInterval);

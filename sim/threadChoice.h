@@ -5,17 +5,17 @@
 // pays over the one below it when its ticks are clearly faster without costing much more CPU:
 // the choice moves up to a rung that pays in two tries in a row (or in one whose every tick
 // was faster than every tick here), and down from one that does not. From a rung of several
-// threads every other try above goes to the top rung, the response shared out, whatever lies
-// between (rungs of more threads without it can all take as long, when the caller's thread's
-// response bounds them), its CPU bounded as by the steps between; from there the tries below
-// go back to that rung, by the same bound. A try that did not pay is
-// tried again after twice as long as the last time, up to a bound, and no neighbour is tried
-// for a while after such a try; a change of the tick's time by 2x (the load, the field) on several threads
-// makes both neighbours worth a try again soon (on the caller's thread alone the pace is the
-// machine's, and the back-off's bound decides). A rung of several threads whose ticks get far
-// less CPU than their wall time (the threads do not run side by side) gives way to the
-// caller's thread alone at once. The choice changes only how fast a tick is, never what it
-// computes.
+// threads every other try above (the first after a move) goes to the top rung, the response
+// shared out, whatever lies between (rungs of more threads without it can all take as long,
+// when the caller's thread's response bounds them), its CPU bounded as by the steps between;
+// from there the tries below go back to that rung, by the same bound. A try that did not pay
+// is tried again after twice as long as the last time, up to a bound, and no neighbour is
+// tried for a while after such a try; a change of the tick's time by 2x (the load, the field)
+// on several threads makes both neighbours worth a try again soon (on the caller's thread
+// alone the pace is the machine's, and the back-off's bound decides). A rung of several
+// threads whose ticks get far less CPU than their wall time (the threads do not run side by
+// side) gives way to the caller's thread alone at once. The choice changes only how fast a
+// tick is, never what it computes.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
