@@ -42,6 +42,7 @@ void ThreadChoice::settle(int at) {
     interval_[0] = interval_[1] = kMinInterval;
     jumpNext_ = true;
     jumpedFrom_ = -1;
+    plateauBase_ = -1;
 }
 
 double ThreadChoice::median(const Series& s) {
@@ -112,7 +113,7 @@ int ThreadChoice::next() {
     }
     // Below: the next rung, or from the top the rung it was reached from past the others, by
     // the same bound.
-    const int down = at_ == top && jumpedFrom_ >= 0 ? jumpedFrom_ : at_ - 1;
+    const int down = at_ != top ? at_ - 1 : plateauBase_ >= 0 ? plateauBase_ : jumpedFrom_ >= 0 ? jumpedFrom_ : at_ - 1;
     trying_ = !side ? down : confirming_ >= 0 ? confirming_ : jump ? top : at_ + 1;
     tryTicks_ = 0;
     tried_.clear();
@@ -149,6 +150,24 @@ void ThreadChoice::endTry(bool move) {
     trying_ = -1;
 }
 
+void ThreadChoice::endPlateauTry(double there, double cpuThere) {
+    // The top rung was faster than the one below it, for more CPU than one step may cost:
+    // when that one is no faster than the base just tried (a plateau), the top is judged
+    // against the base, as if reached from there; else the first try's verdict holds.
+    const int neighbour = at_ - 1;
+    plateauBase_ = -1;
+    if (median(plainTop_.wall) >= there * kPays &&
+        pays(there, cpuThere, tried_.wall.n, median(recent_.wall), mean(recent_.cpu), recent_.wall.n,
+             cpuBound(trying_, at_))) {
+        jumpedFrom_ = trying_;
+        endTry(false);
+    } else {
+        trying_ = neighbour;
+        tried_ = plainTop_;
+        endTry(true);
+    }
+}
+
 void ThreadChoice::took(int rung, double wall, double cpu) {
     if (trying_ >= 0 && rung == trying_) {
         if (tryTicks_++ == 0) return;  // the first tick on a rung wakes threads and warms caches
@@ -158,7 +177,10 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
         // Or, above, two ticks starved: the threads above would not run side by side either.
         if (tried_.size() == 2 && (std::min(tried_.wall[0], tried_.wall[1]) > here * kClearlySlower ||
                                    (trying_ > at_ && starved(std::min(tried_.wall[0], tried_.wall[1]), mean(tried_.cpu), 2)))) {
-            endTry(false);
+            if (plateauBase_ >= 0 && trying_ == plateauBase_)
+                endPlateauTry(std::min(tried_.wall[0], tried_.wall[1]), mean(tried_.cpu));
+            else
+                endTry(false);
             return;
         }
         if (static_cast<int>(tried_.size()) < kTryTicks) return;
@@ -176,8 +198,22 @@ void ThreadChoice::took(int rung, double wall, double cpu) {
                             !starved(there, cpuThere, nThere);
             if (clearly && up) confirming_ = trying_;
             endTry(up);
+        } else if (plateauBase_ >= 0 && trying_ == plateauBase_) {
+            endPlateauTry(there, cpuThere);
         } else {
-            endTry(!pays(there, cpuThere, tried_.wall.n, here, cpuHere, recent_.wall.n, cpuBound(trying_, at_)));
+            const bool move = !pays(there, cpuThere, tried_.wall.n, here, cpuHere, recent_.wall.n, cpuBound(trying_, at_));
+            const int top = static_cast<int>(rungs_.size()) - 1;
+            if (move && at_ == top && jumpedFrom_ < 0 && trying_ == top - 1 && rungs_[top].shared &&
+                !rungs_[trying_].shared && trying_ > 1 && here < there * kPays) {
+                // Faster but dearer than every thread without the shared response: the rung
+                // of two threads is tried next, to see whether those rungs are a plateau.
+                plainTop_ = tried_;
+                plateauBase_ = 1;
+                due_[0] = tick_ + 1;
+                trying_ = -1;
+                return;
+            }
+            endTry(move);
         }
         return;
     }

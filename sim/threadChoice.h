@@ -114,6 +114,7 @@ private:
     bool starved(double wall, double cpu, int ticks) const;
     void settle(int at);
     void endTry(bool move);
+    void endPlateauTry(double wall, double cpu);  // the base's try done (see took)
 
     std::vector<Rung> rungs_{{1, false}};
     int at_ = 0;
@@ -130,6 +131,8 @@ private:
     int last_ = 1;  // the side tried last
     bool jumpNext_ = false;  // the next try above goes to the top rung (see next)
     int jumpedFrom_ = -1;    // on the top rung: the rung it was reached from past the others
+    int plateauBase_ = -1;   // on the top rung: the rung to try next to judge it by (see took)
+    Times plainTop_;         // ... and the times of the rung below the top, tried last
     double cpuStep_ = 0;
 };
 

@@ -324,6 +324,21 @@ TEST(ThreadChoice, APlateauBelowTheSharedResponseDoesNotHideIt) {
             default: return Tick{2.1, k.plainTopCpu};
             }
         };
+        if (k.shared) {
+            // Without the slow start it stays on the shared rung from the first tick (but for
+            // its tries): the plateau is seen from there.
+            const Machine steady = [&](const ThreadChoice::Rung& r, int t) { return plateau(r, t + 40); };
+            ThreadChoice c;
+            c.setThreads(15, 8);
+            int off = 0;
+            for (int t = 0; t < 300; ++t) {
+                const int rung = c.next();
+                const Tick tick = steady(c.rungs()[rung], t);
+                c.took(rung, tick.wall, tick.cpu);
+                if (!c.rungs()[rung].shared) ++off;
+            }
+            EXPECT_LE(off, 40) << k.what << ", from the start: " << off;
+        }
         ThreadChoice c;
         c.setThreads(15, 8);
         const Outcome early = drive(c, plateau, 0, 40);
