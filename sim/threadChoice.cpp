@@ -13,6 +13,7 @@ void ThreadChoice::setThreads(int threads, int shareFrom) {
     for (int t : counts) rungs_.push_back({t, false});
     if (threads >= shareFrom && threads >= 3) rungs_.push_back({threads, true});
     settle(static_cast<int>(rungs_.size()) - 1);
+    due_[0] = due_[1] = kFirstTry;
 }
 
 void ThreadChoice::Series::add(double x, int keep) {

@@ -66,6 +66,11 @@ public:
     // Two tried ticks this much slower than the rung's own end the try at once.
     static constexpr double kClearlySlower = 2.0;
     static constexpr int kTryTicks = 5;       // ticks timed on a neighbour, after one unused
+    // No try before this tick of the start: a field's first ticks and the pool's (its threads
+    // starting, its buffers made) are slower than the later ones on the top rung, by more
+    // than what it gains over the rungs below (at 5000 full-size balls under Wine its first
+    // five took 2.7-2.9 ms, against 2.8-3.1 ms without the shared response; later 2.0-2.4).
+    static constexpr int kFirstTry = 24;
     static constexpr int kRecentTicks = 8;    // ticks on the rung itself that it is judged by
     static constexpr int kMinInterval = 4;    // ticks before a neighbour is tried again...
     static constexpr int kMaxInterval = 128;  // ... at most, after tries that did not pay

@@ -326,8 +326,15 @@ TEST(ThreadChoice, APlateauBelowTheSharedResponseDoesNotHideIt) {
         };
         if (k.shared) {
             // Without the slow start it stays on the shared rung from the first tick (but for
-            // its tries): the plateau is seen from there.
-            const Machine steady = [&](const ThreadChoice::Rung& r, int t) { return plateau(r, t + 40); };
+            // its tries): the plateau is seen from there, and the first few ticks, slower than
+            // later, do not move it.
+            // Its first dozen ticks a little slower than every thread without it: the field
+            // and the pool's threads starting.
+            const Machine steady = [&](const ThreadChoice::Rung& r, int t) {
+                Tick tick = plateau(r, t + 40);
+                if (r.shared && t < 12) tick.wall = 2.3;
+                return tick;
+            };
             ThreadChoice c;
             c.setThreads(15, 8);
             int off = 0;
