@@ -137,11 +137,24 @@ void CollisionPass::run(BallList& balls) {
     // The pool's fields: on the threads chosen for this tick, timed for the next choice.
     const int rung = forced_.threads > 0 ? -1 : choice_.next();
     const ThreadChoice::Rung r = rung < 0 ? forced_ : choice_.rungs()[rung];
-    const double cpu0 = Workers::processCpuSeconds();
-    const auto t0 = std::chrono::steady_clock::now();
+    // The CPU clock is read only while a reading costs little beside the pass: under Wine on
+    // a busy machine each is a round trip to a Wine server that waits its turn behind the
+    // other work (29 ms a call, where the pass takes 3); without it the choice goes by the
+    // wall time alone, and the clock is tried again after a while.
+    using Clock = std::chrono::steady_clock;
+    const bool readCpu = cpuPause_ == 0;
+    const auto c0 = Clock::now();
+    const double cpu0 = readCpu ? cpuClock_() : 0;
+    const auto t0 = Clock::now();
     runOn(balls, last, r, true);
-    stats_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    stats_.cpuSeconds = Workers::processCpuSeconds() - cpu0;
+    const auto t1 = Clock::now();
+    const double cpu1 = readCpu ? cpuClock_() : 0;
+    stats_.seconds = std::chrono::duration<double>(t1 - t0).count();
+    stats_.cpuSeconds = cpu1 - cpu0;
+    if (!readCpu)
+        --cpuPause_;
+    else if (std::chrono::duration<double>((t0 - c0) + (Clock::now() - t1)).count() > kCpuClockShare * stats_.seconds)
+        cpuPause_ = kCpuClockPause;
     if (rung >= 0) {
         choice_.took(rung, stats_.seconds, stats_.cpuSeconds);
         workers_->setPayingThreads(choice_.rungs()[choice_.settled()].threads);

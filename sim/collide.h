@@ -72,6 +72,13 @@ public:
     // pass chooses from the times of its ticks: the caller's thread alone when more threads
     // do not make the tick faster, and never more than the pool has (see ThreadChoice).
     void forceThreads(int threads, bool shared) { forced_ = ThreadChoice::Rung{threads < 0 ? 0 : threads, shared}; }
+    // The process's CPU clock that the choice's ticks are timed by (Workers::processCpuSeconds;
+    // tests give their own). Its two readings a tick may cost at most kCpuClockShare of the
+    // pass's time; a tick where they cost more leaves it unread for the next kCpuClockPause
+    // ticks (their CPU then reads 0: the choice goes by the wall time).
+    void setCpuClock(std::function<double()> clock) { cpuClock_ = std::move(clock); }
+    static constexpr double kCpuClockShare = 0.1;
+    static constexpr int kCpuClockPause = 1024;
     const ThreadChoice& threadChoice() const { return choice_; }
 
     // Pairs kept found ahead at most (the threaded path's memory, 4 bytes a pair and 4 more
@@ -108,6 +115,8 @@ private:
     Stats stats_;
     ThreadChoice choice_;
     ThreadChoice::Rung forced_{0, false};
+    std::function<double()> cpuClock_ = &Workers::processCpuSeconds;
+    int cpuPause_ = 0;  // ticks left without reading the CPU clock
 
     // The broad phase (collide_broadphase.cpp): the radius classes' grids over the box.
     bool build(const BallList& balls, int last);

@@ -320,3 +320,36 @@ TEST(CollisionRounds, WaitingThreadsGiveUpTheirCore) {
 #endif
     EXPECT_LT(cpuEight, bound * cpuOne) << "one thread " << cpuOne * 1e3 << " ms, eight " << cpuEight * 1e3 << " ms";
 }
+
+TEST(CollisionRounds, ACpuClockThatCostsMoreThanThePassIsLeftUnread) {
+    // Under Wine on a busy machine a reading of the process's CPU time waited 29 ms for the
+    // Wine server, where the pass took 3: two a tick made the pool slower than one thread.
+    // Such a clock is read on the first tick only (and again after kCpuClockPause ticks); a
+    // cheap one on every tick.
+    const BallList start = randomField(5, 3000, 6000, 4000, 0, 400, 25);
+    for (const bool costly : {false, true}) {
+        BallList balls = start;
+        CollisionPass pass(0);
+        pass.setWorkers(std::make_shared<Workers>(2), 0);
+        int reads = 0;
+        double seconds = 0;
+        pass.setCpuClock([&] {
+            ++reads;
+            if (costly) std::this_thread::sleep_for(std::chrono::milliseconds(40));
+            return seconds += 1e-4;
+        });
+        for (int t = 0; t < 40; ++t) {
+            moveBalls(balls, 6000, 4000);
+            pass.run(balls);
+            if (t == 0) {
+                EXPECT_GT(pass.stats().cpuSeconds, 0) << "read on the first tick";
+            }
+        }
+        if (costly) {
+            EXPECT_EQ(reads, 2);
+            EXPECT_EQ(pass.stats().cpuSeconds, 0);
+        } else {
+            EXPECT_GT(reads, 2);  // all 80 but where the system held the thread within a reading
+        }
+    }
+}
