@@ -40,8 +40,8 @@ public:
 
     // The rung for the next tick, and what that tick took: its wall time and the CPU time
     // the process used meanwhile (any units, the same for both and each call; cpu 0 where the
-    // system cannot tell, and then the choice goes by the wall time alone). The CPU may come from a
-    // clock that steps coarsely (a tick reads 0 or one or more whole steps): the choice
+    // system cannot tell, and then the choice goes by the wall time alone). The CPU may come
+    // from a clock that steps coarsely (a tick reads 0 or one or more whole steps): the choice
     // compares the CPU of rungs by its mean over their ticks, the wall by the median.
     int next();
     void took(int rung, double wall, double cpu = 0);
@@ -85,8 +85,8 @@ public:
     // (mean CPU, give or take the CPU clock's step, against median wall) is starved: for
     // most of each tick none of the process's threads ran (a busy machine runs a thread that
     // slept late, and each wait for one costs the others), and the caller's thread alone,
-    // which waits for none, would take about that CPU time. The choice then goes straight to the caller's thread, and a rung above that
-    // is starved when tried does not pay.
+    // which waits for none, would take about that CPU time. The choice then goes straight to
+    // the caller's thread, and a rung above that is starved when tried does not pay.
     static constexpr double kStarved = 0.5;
 
 private:
@@ -134,7 +134,7 @@ private:
     int confirming_ = -1;       // the rung above, when its last try paid
     int interval_[2] = {kMinInterval, kMinInterval};
     int last_ = 1;  // the side tried last
-    bool jumpNext_ = false;  // the next try above goes to the top rung (see next)
+    bool jumpNext_ = true;   // the next try above goes to the top rung (see next)
     int jumpedFrom_ = -1;    // on the top rung: the rung it was reached from past the others
     int plateauBase_ = -1;   // on the top rung: the rung to try next to judge it by (see took)
     Times plainTop_;         // ... and the times of the rung below the top, tried last
